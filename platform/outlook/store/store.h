@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// What the stand-in Outlook's object model sees of a store: a tree of folders whose items are
+// parsed on demand. Every text here is UTF-8; the object model turns it into automation strings.
+namespace outlook::store {
+
+// The kind of an item decides which members the object model offers for it.
+enum class ItemKind {
+    Mail,              // IPM.Note and its subclasses, .eml and Maildir messages
+    Contact,           // IPM.Contact, a vCard
+    DistributionList,  // IPM.DistList, a vCard of KIND group
+    Appointment,
+    Task,
+    Note,
+    Post,
+    Report,
+    Other,
+};
+
+// One item as read at one fetch. A member that the kind has but the source leaves unset stays
+// empty: it reads as an empty string, never as a failure.
+struct ItemRecord {
+    ItemKind kind = ItemKind::Other;
+    // Every item.
+    std::string subject;
+    std::string body;
+    double size = 0;  // bytes
+    // Mail items (also reports and posts).
+    std::string senderName;
+    // Contact items.
+    std::string fullName;
+    std::string email1Address;
+    std::string mobileTelephoneNumber;
+    std::string businessTelephoneNumber;
+    std::string homeTelephoneNumber;
+    std::string personalHomePage;
+};
+
+// A store, a folder or an item that cannot be read. what() is a description for the user, in
+// UTF-8, that names the file and the reason.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Folder {
+public:
+    virtual ~Folder() = default;
+
+    virtual std::string name() const = 0;
+
+    // Subfolders in the store's own order; 0-based, index < folderCount(). O(1).
+    virtual std::size_t folderCount() const = 0;
+    virtual const Folder& folder(std::size_t index) const = 0;
+
+    // Items in the store's own order; 0-based, index < itemCount(). Counting is O(1); item()
+    // reads and parses the item afresh at every call and throws StoreError when it is damaged.
+    virtual std::size_t itemCount() const = 0;
+    virtual ItemRecord item(std::size_t index) const = 0;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // The top of the store; its name is the store's display name.
+    virtual const Folder& root() const = 0;
+
+    // The folder that GetDefaultFolder(olFolderContacts) answers; throws StoreError saying why
+    // when the store has none.
+    virtual const Folder& defaultContactsFolder() const = 0;
+
+    // True when the files behind the store changed since it was opened, so that the server
+    // opens it again for the next connection.
+    virtual bool changedOnDisk() const = 0;
+};
+
+}  // namespace outlook::store

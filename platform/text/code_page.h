@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The system's text is single-byte Windows-1252, held in std::string. Automation strings are
+// UTF-16 (std::u16string). Stores and libraries outside the automation boundary speak UTF-8.
+namespace text {
+
+// The character written for anything Windows-1252 cannot hold.
+inline constexpr char kDefaultChar = '?';
+
+// UTF-16 to Windows-1252; every character the code page lacks (a surrogate pair counts as one
+// character, an unpaired surrogate too) becomes kDefaultChar.
+std::string toCodePage(std::u16string_view wide);
+// Windows-1252 to UTF-16. The five bytes that Windows-1252 leaves undefined map to the C1
+// controls of the same value, as Windows does.
+std::u16string fromCodePage(std::string_view narrow);
+
+// UTF-8 and UTF-16; malformed UTF-8 sequences become U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view wide);
+
+// The ASCII-only upper-casing used to match member names.
+std::u16string asciiUpper(std::u16string_view wide);
+
+}  // namespace text
