@@ -1,0 +1,77 @@
+#include "com/dispatch_object.h"
+
+#include "text/code_page.h"
+
+namespace com {
+
+namespace {
+std::atomic<std::size_t> g_liveObjects{0};
+}
+
+DispatchObject::DispatchObject() { ++g_liveObjects; }
+
+DispatchObject::~DispatchObject() { --g_liveObjects; }
+
+std::size_t DispatchObject::liveObjects() { return g_liveObjects.load(); }
+
+HRESULT DispatchObject::QueryInterface(const IID& iid, void** object) {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+        AddRef();
+        *object = static_cast<IDispatch*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG DispatchObject::AddRef() { return ++m_references; }
+
+ULONG DispatchObject::Release() {
+    const ULONG left = --m_references;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT DispatchObject::GetIDsOfNames(const std::u16string& name, LCID, DISPID* id) {
+    if (!id) return E_POINTER;
+    // Member names are ASCII, so folding ASCII letters is all that ignoring case needs.
+    const std::u16string wanted = text::asciiUpper(name);
+    for (const MemberName& member : memberNames()) {
+        if (member.name == wanted) {
+            *id = member.id;
+            return S_OK;
+        }
+    }
+    *id = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
+}
+
+HRESULT DispatchObject::Invoke(DISPID id, LCID, std::uint16_t flags, const DISPPARAMS& params,
+                               Variant* result, EXCEPINFO* exception) {
+    // The object must outlive the call even if the member drops the caller's last reference.
+    AddRef();
+    HRESULT hr = S_OK;
+    try {
+        Variant value = invokeMember(id, flags, params.args);
+        if (result) *result = std::move(value);
+    } catch (const DispatchError& error) {
+        hr = error.code;
+        if (!error.description.empty() && exception) {
+            exception->source = u"Outlook";
+            exception->description = error.description;
+            exception->scode = error.code;
+            hr = DISP_E_EXCEPTION;
+        }
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    Release();
+    return hr;
+}
+
+Variant makeObject(DispatchObject* object) {
+    return Variant(ComPtr<IDispatch>::attach(object));
+}
+
+}  // namespace com
