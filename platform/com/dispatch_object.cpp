@@ -1,5 +1,7 @@
 #include "com/dispatch_object.h"
 
+#include <new>
+
 #include "text/code_page.h"
 
 namespace com {
@@ -65,6 +67,15 @@ HRESULT DispatchObject::Invoke(DISPID id, LCID, std::uint16_t flags, const DISPP
         }
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
+    } catch (const std::exception& error) {
+        // A server fault reaches the caller as a failed call, never as an exception crossing
+        // the interface. Servers word their failures in UTF-8.
+        hr = DISP_E_EXCEPTION;
+        if (exception) {
+            exception->source = u"Outlook";
+            exception->description = text::utf8ToUtf16(error.what());
+            exception->scode = E_FAIL;
+        }
     }
     Release();
     return hr;
