@@ -1,0 +1,104 @@
+#include "text/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Letter {
+    char16_t wide;
+    unsigned char byte;
+};
+
+// Every letter Windows-1252 places in 0x80..0x9F, where Latin-1 has only controls.
+constexpr Letter kHighLetters[] = {
+    {u'€', 0x80}, {u'‚', 0x82}, {u'ƒ', 0x83}, {u'„', 0x84}, {u'…', 0x85}, {u'†', 0x86},
+    {u'‡', 0x87}, {u'ˆ', 0x88}, {u'‰', 0x89}, {u'Š', 0x8A}, {u'‹', 0x8B}, {u'Œ', 0x8C},
+    {u'Ž', 0x8E}, {u'‘', 0x91}, {u'’', 0x92}, {u'“', 0x93}, {u'”', 0x94}, {u'•', 0x95},
+    {u'–', 0x96}, {u'—', 0x97}, {u'˜', 0x98}, {u'™', 0x99}, {u'š', 0x9A}, {u'›', 0x9B},
+    {u'œ', 0x9C}, {u'ž', 0x9E}, {u'Ÿ', 0x9F},
+};
+
+TEST(CodePage, to_code_page_maps_windows_1252_letters_to_their_bytes) {
+    for (const Letter& letter : kHighLetters) {
+        const std::string expected(1, static_cast<char>(letter.byte));
+        EXPECT_EQ(text::toCodePage(std::u16string(1, letter.wide)), expected)
+            << "U+" << std::hex << static_cast<int>(letter.wide);
+        EXPECT_EQ(text::fromCodePage(expected), std::u16string(1, letter.wide))
+            << "byte " << std::hex << static_cast<int>(letter.byte);
+    }
+}
+
+TEST(CodePage, to_code_page_keeps_latin1_letters_as_their_bytes) {
+    EXPECT_EQ(text::toCodePage(u"Año Camión ñáó"), "A\xF1o Cami\xF3n \xF1\xE1\xF3");
+    EXPECT_EQ(text::fromCodePage("A\xF1o Cami\xF3n \xF1\xE1\xF3"), u"Año Camión ñáó");
+}
+
+TEST(CodePage, to_code_page_writes_question_mark_for_each_missing_character) {
+    struct Case {
+        std::u16string_view wide;
+        std::string_view narrow;
+    };
+    const Case cases[] = {
+        {u"Ω", "?"},                      // Greek
+        {u"a中文b", "a??b"},              // one mark per character
+        {u"Ā", "?"},                      // just past Latin-1
+        {u"x\U0001F600y", "x?y"},         // a surrogate pair is one character
+        {u"\U0001F600\U0001F600", "??"},  // two pairs, two marks
+        {u"a\xD800"
+         u"b",
+         "a?b"},                        // high surrogate without its low half
+        {u"a\xDC00", "a?"},             // low surrogate on its own
+        {u"\xD800\xD800\xDC00", "??"},  // stray high half, then a pair
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::toCodePage(c.wide), c.narrow) << text::utf16ToUtf8(c.wide);
+    }
+}
+
+TEST(CodePage, every_byte_survives_from_code_page_and_back) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const std::u16string wide = text::fromCodePage(all);
+    ASSERT_EQ(wide.size(), all.size());
+    EXPECT_EQ(text::toCodePage(wide), all);
+}
+
+TEST(CodePage, utf8_and_utf16_round_trip) {
+    const std::u16string_view cases[] = {
+        u"", u"plain", u"Año €", u"中文", u"smile \U0001F600 done", u"\U0010FFFF",
+    };
+    for (const std::u16string_view wide : cases) {
+        const std::string utf8 = text::utf16ToUtf8(wide);
+        EXPECT_EQ(text::utf8ToUtf16(utf8), wide) << utf8;
+    }
+    EXPECT_EQ(text::utf16ToUtf8(u"ñ€\U0001F600"), "\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+TEST(CodePage, utf8_to_utf16_replaces_malformed_sequences) {
+    struct Case {
+        std::string_view utf8;
+        std::u16string_view wide;
+    };
+    const Case cases[] = {
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},  // never a UTF-8 byte
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},            // continuation without a lead
+        {"ab\xC3", u"ab\uFFFD"},  // cut off at the end
+        {"\xC3"
+         "a",
+         u"\uFFFDa"},                                       // lead followed by no continuation
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong '/'
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::utf8ToUtf16(c.utf8), c.wide) << testing::PrintToString(c.utf8);
+    }
+}
+
+}  // namespace
