@@ -5,6 +5,12 @@ namespace text {
 void TextList::add(std::string line) { m_lines.push_back(std::move(line)); }
 
 void TextList::addStrings(const TextList& other) {
+    if (&other == this) {
+        // Inserting a vector's own range into it is undefined: the storage may move mid-copy.
+        const std::vector<std::string> copy = m_lines;
+        m_lines.insert(m_lines.end(), copy.begin(), copy.end());
+        return;
+    }
     m_lines.insert(m_lines.end(), other.m_lines.begin(), other.m_lines.end());
 }
 
