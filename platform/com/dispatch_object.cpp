@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "com/ole_error.h"
 #include "text/code_page.h"
 
 namespace com {
@@ -67,6 +68,15 @@ HRESULT DispatchObject::Invoke(DISPID id, LCID, std::uint16_t flags, const DISPP
         }
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
+    } catch (const OleError& error) {
+        // An automation call the member made itself failed: pass its message, which is
+        // Windows-1252 rather than UTF-8, and its code on unchanged.
+        hr = DISP_E_EXCEPTION;
+        if (exception) {
+            exception->source = u"Outlook";
+            exception->description = text::fromCodePage(error.what());
+            exception->scode = error.code();
+        }
     } catch (const std::exception& error) {
         // A server fault reaches the caller as a failed call, never as an exception crossing
         // the interface. Servers word their failures in UTF-8.

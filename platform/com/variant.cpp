@@ -157,6 +157,8 @@ Variant Variant::invoke(std::string_view member, std::uint16_t flags,
 
 Variant Variant::defaultValue() const {
     IDispatch* target = object();
+    // A null reference (Nothing) has no default member to read.
+    if (!target) throwInvalidConversion();
     Variant result;
     EXCEPINFO exception;
     const HRESULT hr = target->Invoke(DISPID_VALUE, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
