@@ -1,0 +1,60 @@
+#include "com/dispatch_object.h"
+#include "server/arguments.h"
+#include "server/object_model.h"
+#include "server/profile.h"
+#include "server/store_cache.h"
+#include "text/code_page.h"
+
+namespace outlook::server {
+
+namespace {
+
+enum : com::DISPID { kName = 1, kGetNameSpace, kVersion };
+
+constexpr com::MemberName kMembers[] = {
+    {u"NAME", kName}, {u"GETNAMESPACE", kGetNameSpace}, {u"VERSION", kVersion}};
+
+class ApplicationObject final : public com::DispatchObject {
+protected:
+    std::span<const com::MemberName> memberNames() const override { return kMembers; }
+
+    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
+                              const std::vector<com::Variant>& args) override {
+        switch (id) {
+            case com::DISPID_VALUE:
+            case kName:
+                if (!isPropertyGet(flags)) break;
+                expectArguments(args, 0, 0);
+                return com::Variant(std::u16string(u"Outlook"));
+            case kVersion:
+                if (!isPropertyGet(flags)) break;
+                expectArguments(args, 0, 0);
+                return com::Variant(std::u16string(u"16.0.0.0"));
+            case kGetNameSpace:
+                if (!isMethodCall(flags)) break;
+                expectArguments(args, 1, 1);
+                return getNameSpace(args[0]);
+        }
+        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    }
+
+private:
+    static com::Variant getNameSpace(const com::Variant& type) {
+        if (type.type() != com::Variant::Type::String || !sameName(type.toWide(), u"MAPI")) {
+            failWith(com::E_INVALIDARG, "The only namespace is \"MAPI\"");
+        }
+        // Every connection reads the profile again, so an edited profile applies at the next
+        // command; the stores themselves stay open between connections.
+        std::vector<StorePtr> stores;
+        for (const auto& path : readProfile(profileLocation())) stores.push_back(openStore(path));
+        return makeNamespace(std::move(stores));
+    }
+};
+
+}  // namespace
+
+com::Variant makeApplication() {
+    return com::makeObject(new ApplicationObject);
+}
+
+}  // namespace outlook::server

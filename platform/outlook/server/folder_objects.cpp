@@ -1,0 +1,144 @@
+#include "com/dispatch_object.h"
+#include "server/arguments.h"
+#include "server/object_model.h"
+#include "text/code_page.h"
+
+namespace outlook::server {
+
+namespace {
+
+enum : com::DISPID { kCount = 1, kItem };
+
+constexpr com::MemberName kFoldersMembers[] = {{u"COUNT", kCount}, {u"ITEM", kItem}};
+
+// One folders collection: either the stores of a namespace or the subfolders of one folder.
+struct FolderList {
+    std::vector<StorePtr> stores;
+    StorePtr owner;
+    const store::Folder* parent = nullptr;
+
+    std::size_t count() const { return parent ? parent->folderCount() : stores.size(); }
+
+    std::u16string nameAt(std::size_t index) const {
+        const store::Folder& folder = parent ? parent->folder(index) : stores[index]->root();
+        return text::utf8ToUtf16(folder.name());
+    }
+
+    com::Variant at(std::size_t index) const {
+        if (parent) return makeFolder(owner, parent->folder(index));
+        return makeFolder(stores[index], stores[index]->root());
+    }
+
+    std::string where() const {
+        return parent ? "the folder \"" + parent->name() + "\"" : "the profile";
+    }
+
+    com::Variant find(const com::Variant& argument) const {
+        const Key key = readKey(argument);
+        const std::size_t n = count();
+        if (key.position) {
+            const std::int32_t position = *key.position;
+            if (position < 1 || static_cast<std::size_t>(position) > n) {
+                failWith(com::DISP_E_BADINDEX, "The folder index " + std::to_string(position) +
+                                                   " is out of range: " + where() + " holds " +
+                                                   std::to_string(n) + " folders");
+            }
+            return at(static_cast<std::size_t>(position - 1));
+        }
+        // An exact match wins over one that differs only in letter case.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (nameAt(i) == key.name) return at(i);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (sameName(nameAt(i), key.name)) return at(i);
+        }
+        failWith(com::E_FAIL,
+                 "The folder \"" + text::utf16ToUtf8(key.name) + "\" does not exist in " + where());
+    }
+};
+
+class FoldersObject final : public com::DispatchObject {
+public:
+    explicit FoldersObject(FolderList list) : m_list(std::move(list)) {}
+
+protected:
+    std::span<const com::MemberName> memberNames() const override { return kFoldersMembers; }
+
+    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
+                              const std::vector<com::Variant>& args) override {
+        switch (id) {
+            case kCount:
+                if (!isPropertyGet(flags)) break;
+                expectArguments(args, 0, 0);
+                return com::Variant(static_cast<std::int32_t>(m_list.count()));
+            case com::DISPID_VALUE:
+            case kItem:
+                expectArguments(args, 1, 1);
+                return m_list.find(args[0]);
+        }
+        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    }
+
+private:
+    FolderList m_list;
+};
+
+enum : com::DISPID { kName = 1, kFolders, kItems };
+
+constexpr com::MemberName kFolderMembers[] = {
+    {u"NAME", kName}, {u"FOLDERS", kFolders}, {u"ITEMS", kItems}};
+
+class FolderObject final : public com::DispatchObject {
+public:
+    FolderObject(StorePtr owner, const store::Folder& folder)
+        : m_owner(std::move(owner)), m_folder(folder) {}
+
+protected:
+    std::span<const com::MemberName> memberNames() const override { return kFolderMembers; }
+
+    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
+                              const std::vector<com::Variant>& args) override {
+        switch (id) {
+            case com::DISPID_VALUE:
+            case kName:
+                if (!isPropertyGet(flags)) break;
+                expectArguments(args, 0, 0);
+                return com::Variant(text::utf8ToUtf16(m_folder.name()));
+            case kFolders: {
+                expectArguments(args, 0, 1);
+                if (args.empty()) return makeSubfolders(m_owner, m_folder);
+                return FolderList{{}, m_owner, &m_folder}.find(args[0]);
+            }
+            case kItems: {
+                expectArguments(args, 0, 1);
+                if (args.empty()) return makeItems(m_owner, m_folder);
+                return findItem(m_owner, m_folder, args[0]);
+            }
+        }
+        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    }
+
+private:
+    StorePtr m_owner;
+    const store::Folder& m_folder;
+};
+
+}  // namespace
+
+com::Variant makeStoreFolders(std::vector<StorePtr> stores) {
+    return com::makeObject(new FoldersObject(FolderList{std::move(stores), {}, nullptr}));
+}
+
+com::Variant findStoreFolder(const std::vector<StorePtr>& stores, const com::Variant& key) {
+    return FolderList{stores, {}, nullptr}.find(key);
+}
+
+com::Variant makeSubfolders(StorePtr owner, const store::Folder& parent) {
+    return com::makeObject(new FoldersObject(FolderList{{}, std::move(owner), &parent}));
+}
+
+com::Variant makeFolder(StorePtr owner, const store::Folder& folder) {
+    return com::makeObject(new FolderObject(std::move(owner), folder));
+}
+
+}  // namespace outlook::server

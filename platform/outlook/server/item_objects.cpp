@@ -1,0 +1,213 @@
+#include <optional>
+
+#include "com/dispatch_object.h"
+#include "server/arguments.h"
+#include "server/object_model.h"
+#include "text/code_page.h"
+
+namespace outlook::server {
+
+namespace {
+
+using store::ItemKind;
+using store::ItemRecord;
+
+enum : com::DISPID { kCount = 1, kItem };
+
+constexpr com::MemberName kItemsMembers[] = {{u"COUNT", kCount}, {u"ITEM", kItem}};
+
+class ItemsObject final : public com::DispatchObject {
+public:
+    ItemsObject(StorePtr owner, const store::Folder& folder)
+        : m_owner(std::move(owner)), m_folder(folder) {}
+
+protected:
+    std::span<const com::MemberName> memberNames() const override { return kItemsMembers; }
+
+    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
+                              const std::vector<com::Variant>& args) override {
+        switch (id) {
+            case kCount:
+                if (!isPropertyGet(flags)) break;
+                expectArguments(args, 0, 0);
+                return com::Variant(static_cast<std::int32_t>(m_folder.itemCount()));
+            case com::DISPID_VALUE:
+            case kItem:
+                expectArguments(args, 1, 1);
+                return findItem(m_owner, m_folder, args[0]);
+        }
+        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    }
+
+private:
+    StorePtr m_owner;
+    const store::Folder& m_folder;
+};
+
+// Ids of every item member; each kind offers its own subset, as Outlook's item classes do.
+enum : com::DISPID {
+    kClass = 1,
+    kMessageClass,
+    kSubject,
+    kBody,
+    kSize,
+    kSenderName,
+    kFullName,
+    kEmail1Address,
+    kMobileTelephoneNumber,
+    kBusinessTelephoneNumber,
+    kHomeTelephoneNumber,
+    kPersonalHomePage,
+    kDLName,
+};
+
+constexpr com::MemberName kCommon[] = {{u"CLASS", kClass},
+                                       {u"MESSAGECLASS", kMessageClass},
+                                       {u"SUBJECT", kSubject},
+                                       {u"BODY", kBody},
+                                       {u"SIZE", kSize}};
+constexpr com::MemberName kSender[] = {{u"SENDERNAME", kSenderName}};
+constexpr com::MemberName kContact[] = {{u"FULLNAME", kFullName},
+                                        {u"EMAIL1ADDRESS", kEmail1Address},
+                                        {u"MOBILETELEPHONENUMBER", kMobileTelephoneNumber},
+                                        {u"BUSINESSTELEPHONENUMBER", kBusinessTelephoneNumber},
+                                        {u"HOMETELEPHONENUMBER", kHomeTelephoneNumber},
+                                        {u"PERSONALHOMEPAGE", kPersonalHomePage}};
+constexpr com::MemberName kDistList[] = {{u"DLNAME", kDLName}};
+
+// OlObjectClass values and message classes of the kinds.
+struct KindInfo {
+    std::int32_t objectClass;
+    std::u16string_view messageClass;
+    bool hasSender;
+    bool isContact;
+    bool isDistList;
+};
+
+KindInfo infoFor(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::Mail:
+            return {43, u"IPM.Note", true, false, false};
+        case ItemKind::Contact:
+            return {40, u"IPM.Contact", false, true, false};
+        case ItemKind::DistributionList:
+            return {69, u"IPM.DistList", false, false, true};
+        case ItemKind::Appointment:
+            return {26, u"IPM.Appointment", false, false, false};
+        case ItemKind::Task:
+            return {48, u"IPM.Task", false, false, false};
+        case ItemKind::Note:
+            return {44, u"IPM.StickyNote", false, false, false};
+        case ItemKind::Post:
+            return {45, u"IPM.Post", true, false, false};
+        case ItemKind::Report:
+            return {46, u"REPORT.IPM.Note", false, false, false};
+        case ItemKind::Other:
+            break;
+    }
+    return {0, u"IPM", false, false, false};
+}
+
+class ItemObject final : public com::DispatchObject {
+public:
+    explicit ItemObject(ItemRecord record) : m_record(std::move(record)) {
+        const KindInfo info = infoFor(m_record->kind);
+        m_members.assign(std::begin(kCommon), std::end(kCommon));
+        if (info.hasSender)
+            m_members.insert(m_members.end(), std::begin(kSender), std::end(kSender));
+        if (info.isContact)
+            m_members.insert(m_members.end(), std::begin(kContact), std::end(kContact));
+        if (info.isDistList)
+            m_members.insert(m_members.end(), std::begin(kDistList), std::end(kDistList));
+    }
+
+    // A damaged item answers to every member name, and every member fails with the damage.
+    explicit ItemObject(std::string damage) : m_damage(std::move(damage)) {
+        for (const auto& group :
+             {std::span<const com::MemberName>(kCommon), std::span<const com::MemberName>(kSender),
+              std::span<const com::MemberName>(kContact),
+              std::span<const com::MemberName>(kDistList)}) {
+            m_members.insert(m_members.end(), group.begin(), group.end());
+        }
+    }
+
+protected:
+    std::span<const com::MemberName> memberNames() const override { return m_members; }
+
+    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
+                              const std::vector<com::Variant>& args) override {
+        if (id == com::DISPID_VALUE || !isPropertyGet(flags)) {
+            throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+        }
+        expectArguments(args, 0, 0);
+        if (!m_record) failWith(com::E_FAIL, m_damage);
+        const ItemRecord& r = *m_record;
+        const auto text = [](const std::string& utf8) {
+            return com::Variant(text::utf8ToUtf16(utf8));
+        };
+        switch (id) {
+            case kClass:
+                return com::Variant(infoFor(r.kind).objectClass);
+            case kMessageClass:
+                return com::Variant(std::u16string(infoFor(r.kind).messageClass));
+            case kSubject:
+                return text(r.subject);
+            case kBody:
+                return text(r.body);
+            case kSize:
+                return com::Variant(static_cast<std::int32_t>(r.size));
+            case kSenderName:
+                return text(r.senderName);
+            case kFullName:
+                return text(r.fullName);
+            case kEmail1Address:
+                return text(r.email1Address);
+            case kMobileTelephoneNumber:
+                return text(r.mobileTelephoneNumber);
+            case kBusinessTelephoneNumber:
+                return text(r.businessTelephoneNumber);
+            case kHomeTelephoneNumber:
+                return text(r.homeTelephoneNumber);
+            case kPersonalHomePage:
+                return text(r.personalHomePage);
+            case kDLName:
+                return text(r.subject);
+        }
+        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    }
+
+private:
+    std::optional<ItemRecord> m_record;
+    std::string m_damage;
+    std::vector<com::MemberName> m_members;
+};
+
+}  // namespace
+
+com::Variant makeItems(StorePtr owner, const store::Folder& folder) {
+    return com::makeObject(new ItemsObject(std::move(owner), folder));
+}
+
+com::Variant findItem(StorePtr owner, const store::Folder& folder, const com::Variant& key) {
+    const Key k = readKey(key);
+    const std::size_t n = folder.itemCount();
+    if (!k.position) {
+        failWith(com::DISP_E_TYPEMISMATCH, "Items are found by their position, not by a name");
+    }
+    if (*k.position < 1 || static_cast<std::size_t>(*k.position) > n) {
+        failWith(com::DISP_E_BADINDEX, "The item index " + std::to_string(*k.position) +
+                                           " is out of range: the folder \"" + folder.name() +
+                                           "\" holds " + std::to_string(n) + " items");
+    }
+    return makeItem(std::move(owner), folder, static_cast<std::size_t>(*k.position - 1));
+}
+
+com::Variant makeItem(StorePtr, const store::Folder& folder, std::size_t index) {
+    try {
+        return com::makeObject(new ItemObject(folder.item(index)));
+    } catch (const store::StoreError& e) {
+        return com::makeObject(new ItemObject(std::string(e.what())));
+    }
+}
+
+}  // namespace outlook::server

@@ -1,0 +1,78 @@
+#include "com/dispatch_object.h"
+#include "server/arguments.h"
+#include "server/object_model.h"
+#include "text/code_page.h"
+
+namespace outlook::server {
+
+namespace {
+
+enum : com::DISPID { kFolders = 1, kGetDefaultFolder, kType, kCurrentProfileName };
+
+// OlDefaultFolders: the stand-in keeps contacts folders only.
+constexpr std::int32_t olFolderContacts = 10;
+
+constexpr com::MemberName kMembers[] = {{u"FOLDERS", kFolders},
+                                        {u"GETDEFAULTFOLDER", kGetDefaultFolder},
+                                        {u"TYPE", kType},
+                                        {u"CURRENTPROFILENAME", kCurrentProfileName}};
+
+class NamespaceObject final : public com::DispatchObject {
+public:
+    explicit NamespaceObject(std::vector<StorePtr> stores) : m_stores(std::move(stores)) {}
+
+protected:
+    std::span<const com::MemberName> memberNames() const override { return kMembers; }
+
+    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
+                              const std::vector<com::Variant>& args) override {
+        switch (id) {
+            case kFolders: {
+                if (!isPropertyGet(flags) && !isMethodCall(flags)) break;
+                expectArguments(args, 0, 1);
+                // Folders("name") applies the collection's default member, as Outlook does.
+                if (args.empty()) return makeStoreFolders(m_stores);
+                return findStoreFolder(m_stores, args[0]);
+            }
+            case kGetDefaultFolder:
+                if (!isMethodCall(flags)) break;
+                expectArguments(args, 1, 1);
+                return defaultFolder(args[0]);
+            case com::DISPID_VALUE:
+            case kType:
+                if (!isPropertyGet(flags)) break;
+                return com::Variant(std::u16string(u"MAPI"));
+            case kCurrentProfileName:
+                if (!isPropertyGet(flags)) break;
+                return com::Variant(std::u16string(u"Outlook"));
+        }
+        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    }
+
+private:
+    com::Variant defaultFolder(const com::Variant& kind) const {
+        if (kind.type() != com::Variant::Type::Integer && kind.type() != com::Variant::Type::Double)
+            throw com::DispatchError{com::DISP_E_TYPEMISMATCH, {}};
+        if (kind.toInt() != olFolderContacts) {
+            failWith(com::E_INVALIDARG, "The default folder " + std::to_string(kind.toInt()) +
+                                            " is not available: this Outlook keeps only the "
+                                            "contacts folder (10)");
+        }
+        const StorePtr& store = m_stores.front();
+        try {
+            return makeFolder(store, store->defaultContactsFolder());
+        } catch (const store::StoreError& e) {
+            failWith(com::E_FAIL, e.what());
+        }
+    }
+
+    std::vector<StorePtr> m_stores;
+};
+
+}  // namespace
+
+com::Variant makeNamespace(std::vector<StorePtr> stores) {
+    return com::makeObject(new NamespaceObject(std::move(stores)));
+}
+
+}  // namespace outlook::server

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "com/automation.h"
+#include "com/com_runtime.h"
+#include "com/dispatch_object.h"
+#include "com/ole_error.h"
+#include "server/server_registration.h"
+#include "standin/standin_fixture.h"
+#include "text/code_page.h"
+
+namespace {
+
+std::string cp1252(std::string_view utf8) {
+    return text::toCodePage(text::utf8ToUtf16(utf8));
+}
+
+std::string messageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const com::OleError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+void walk(const com::Variant& folders, std::vector<std::string>& names) {
+    const int n = folders.get("Count").toInt();
+    for (int i = 1; i <= n; ++i) {
+        names.push_back(folders.get("Item", {i}).get("Name").toText());
+        walk(folders.get("Item", {i}).get("Folders"), names);
+    }
+}
+
+TEST_F(StandInTest, walks_every_folder_of_every_store_depth_first) {
+    writeSampleStore();
+    m_dir.write("stores/Archivo/Viejo/001.eml", mail("a@b.es", "x", "y"));
+    writeProfile("../../stores/Carpetas personales\n# a comment\n\n../../stores/Archivo\n");
+    std::vector<std::string> names;
+    walk(connect().get("Folders"), names);
+    const std::vector<std::string> expected = {"Carpetas personales",
+                                               "Bandeja de entrada",
+                                               "Proyectos",
+                                               "Contactos",
+                                               "Elementos enviados",
+                                               "Archivo",
+                                               "Viejo"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(StandInTest, reads_contact_and_mail_members_by_name_in_any_case) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    const com::Variant ns = connect();
+    const com::Variant contacts =
+        ns.call("folders", {"Carpetas personales"}).call("folders", {"Contactos"});
+    EXPECT_EQ(contacts.get("items").get("count").toInt(), 2);
+    const com::Variant first = contacts.call("items", {1});
+    EXPECT_EQ(first.get("FullName").toText(), cp1252("Águeda Muñoz"));
+    EXPECT_EQ(first.get("EMAIL1ADDRESS").toText(), "agueda@example.es");
+    // A member the kind has but the card leaves unset is an empty text, not a failure.
+    EXPECT_EQ(contacts.call("items", {2}).get("Email1Address").toText(), "");
+    EXPECT_EQ(contacts.call("items", {2}).get("HomeTelephoneNumber").toText(), "");
+
+    const com::Variant inbox = ns.get("Folders").get("Item", {1}).get("Folders").get("Item", {1});
+    const com::Variant message = inbox.get("Items", {1});
+    EXPECT_EQ(message.get("Subject").toText(), "Presupuesto");
+    EXPECT_EQ(message.get("sendername").toText(), cp1252("Luis Pérez"));
+    EXPECT_EQ(message.get("Body").toText(), "Hola,\r\nadjunto.\r\n");
+    EXPECT_GT(message.get("Size").toDouble(), 50.0);
+    EXPECT_EQ(inbox.get("Items", {2}).get("SenderName").toText(), "ana@example.es");
+}
+
+TEST_F(StandInTest, folder_converts_to_its_name_and_default_contacts_folder_is_found) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    EXPECT_EQ(connect().call("GetDefaultFolder", {10}).toText(), "Contactos");
+}
+
+TEST_F(StandInTest, application_name_is_outlook) {
+    writeProfile("../../stores/x\n");
+    EXPECT_TRUE(com::createOleObject("Outlook.Application").get("name").equalsText("Outlook"));
+}
+
+TEST_F(StandInTest, members_a_kind_lacks_are_not_supported) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    const com::Variant ns = connect();
+    const com::Variant contact = ns.call("folders", {"Carpetas personales"})
+                                     .call("folders", {"Contactos"})
+                                     .call("items", {1});
+    EXPECT_EQ(messageOf([&] { contact.get("SenderName"); }),
+              "Method 'SenderName' not supported by automation object");
+    EXPECT_EQ(messageOf([&] { ns.get("Foldres"); }),
+              "Method 'Foldres' not supported by automation object");
+}
+
+TEST_F(StandInTest, failures_carry_clear_descriptions) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    const com::Variant ns = connect();
+    const com::Variant store = ns.call("folders", {"Carpetas personales"});
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"folder index", [&] { store.get("Folders").get("Item", {9}); },
+         "The folder index 9 is out of range: the folder \"Carpetas personales\" holds 3 folders"},
+        {"folder name", [&] { store.call("folders", {"Contactoz"}); },
+         "The folder \"Contactoz\" does not exist in the folder \"Carpetas personales\""},
+        {"store name", [&] { ns.call("folders", {"Otro"}); },
+         "The folder \"Otro\" does not exist in the profile"},
+        {"item index", [&] { store.call("folders", {"Contactos"}).call("items", {3}); },
+         "The item index 3 is out of range: the folder \"Contactos\" holds 2 items"},
+        {"not an object", [&] { com::Variant().get("Name"); },
+         "Variant does not reference an automation object"},
+        {"default folder", [&] { ns.call("GetDefaultFolder", {6}); },
+         "The default folder 6 is not available: this Outlook keeps only the contacts folder (10)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(messageOf(c.call), c.message) << c.what;
+}
+
+TEST_F(StandInTest, folder_names_match_without_regard_to_case) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    EXPECT_EQ(
+        connect().call("folders", {"CARPETAS PERSONALES"}).call("folders", {"contactos"}).toText(),
+        "Contactos");
+}
+
+TEST_F(StandInTest, an_absent_outlook_is_an_invalid_class_string) {
+    outlook::server::unregisterServer();
+    EXPECT_EQ(messageOf([] { com::createOleObject("Outlook.Application"); }),
+              "Invalid class string");
+    outlook::server::registerServer();
+}
+
+TEST_F(StandInTest, a_missing_profile_or_store_fails_the_namespace_saying_why) {
+    EXPECT_EQ(messageOf([&] { connect(); }),
+              "There is no default Outlook profile: " +
+                  (m_dir.path() / "config/quendral-tavimor/profile").string() +
+                  " does not exist or cannot be read. List the stores there, one path per line "
+                  "(a .pst or .ost file, or a store directory)");
+    writeProfile("# nothing\n");
+    EXPECT_NE(messageOf([&] { connect(); }).find("lists no store"), std::string::npos);
+    writeProfile("../../stores/Nada\n");
+    EXPECT_EQ(messageOf([&] { connect(); }), "The store " +
+                                                 (m_dir.path() / "stores/Nada").string() +
+                                                 " named in the Outlook profile does not exist");
+}
+
+TEST_F(StandInTest, a_store_without_vcards_has_no_default_contacts_folder) {
+    m_dir.write("stores/Correo/Entrada/1.eml", mail("a@b.es", "x", "y"));
+    writeProfile("../../stores/Correo\n");
+    EXPECT_NE(
+        messageOf([&] { connect().call("GetDefaultFolder", {10}); }).find("no contacts folder"),
+        std::string::npos);
+}
+
+TEST_F(StandInTest, a_changed_store_is_read_again_at_the_next_connection) {
+    const auto store = writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    const auto inboxCount = [&] {
+        return connect()
+            .call("folders", {"Carpetas personales"})
+            .call("folders", {"Bandeja de entrada"})
+            .get("Items")
+            .get("Count")
+            .toInt();
+    };
+    EXPECT_EQ(inboxCount(), 2);
+    m_dir.write(store / "Bandeja de entrada" / "003.eml", mail("a@b.es", "Nuevo", "z"));
+    EXPECT_EQ(inboxCount(), 3);
+}
+
+TEST_F(StandInTest, a_damaged_item_fails_only_its_own_members) {
+    const auto store = writeSampleStore();
+    m_dir.write(store / "Contactos" / "roto.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Sin fin\r\n");
+    writeProfile("../../stores/Carpetas personales\n");
+    const com::Variant items = connect()
+                                   .call("folders", {"Carpetas personales"})
+                                   .call("folders", {"Contactos"})
+                                   .get("Items");
+    ASSERT_EQ(items.get("Count").toInt(), 3);
+    const com::Variant damaged = items.get("Item", {3});
+    EXPECT_NE(messageOf([&] { damaged.get("FullName"); }).find("roto.vcf"), std::string::npos);
+    EXPECT_EQ(items.get("Item", {1}).get("FullName").toText(), cp1252("Águeda Muñoz"));
+}
+
+TEST_F(StandInTest, no_object_outlives_the_values_that_hold_it) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    const std::size_t before = com::DispatchObject::liveObjects();
+    {
+        com::Variant ns = connect();
+        std::vector<std::string> names;
+        walk(ns.get("Folders"), names);
+        messageOf([&] { ns.call("folders", {"Otro"}); });
+        ns.clear();
+        EXPECT_EQ(com::DispatchObject::liveObjects(), before);
+    }
+    EXPECT_EQ(com::DispatchObject::liveObjects(), before);
+}
+
+TEST_F(StandInTest, creating_the_application_before_com_is_initialised_fails_as_on_windows) {
+    com::CoUninitialize();
+    EXPECT_EQ(messageOf([] { com::createOleObject("Outlook.Application"); }),
+              "CoInitialize has not been called");
+    ASSERT_TRUE(com::SUCCEEDED(com::CoInitializeEx(nullptr, com::COINIT_APARTMENTTHREADED)));
+}
+
+}  // namespace
