@@ -1,0 +1,93 @@
+#include "directory/directory_folder.h"
+
+#include "directory/file_bytes.h"
+#include "directory/mail_message.h"
+#include "directory/text_decoding.h"
+#include "directory/vcard_contact.h"
+
+namespace outlook::directory {
+
+DirectoryFolder::DirectoryFolder(std::string name) : m_name(std::move(name)) {}
+
+std::string DirectoryFolder::name() const {
+    return m_name;
+}
+
+std::size_t DirectoryFolder::folderCount() const {
+    return m_folders.size();
+}
+
+const store::Folder& DirectoryFolder::folder(std::size_t index) const {
+    return *m_folders.at(index);
+}
+
+std::size_t DirectoryFolder::itemCount() const {
+    return m_slots.size();
+}
+
+store::ItemRecord DirectoryFolder::item(std::size_t index) const {
+    const Slot& slot = m_slots.at(index);
+    const std::filesystem::path& file = m_files[slot.file];
+    switch (slot.source) {
+        case Source::Message:
+            return readMailRecord(readFileBytes(file), file);
+        case Source::Card:
+            return readCard(file, slot.card);
+        case Source::UnreadableCards:
+            readFileBytes(file);  // throws with today's reason if it still cannot be read
+            break;
+    }
+    throw store::StoreError("Cannot read " + pathForDisplay(file) +
+                            ": the file has changed since the store was opened");
+}
+
+store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
+                                            const CardSpan& card) const {
+    const std::string where =
+        " at line " + std::to_string(card.line) + " of " + pathForDisplay(file);
+    switch (card.problem) {
+        case CardProblem::NoBegin:
+            throw store::StoreError("The file " + pathForDisplay(file) +
+                                    " holds no vCard: it has no BEGIN:VCARD line");
+        case CardProblem::NoEnd:
+            throw store::StoreError("The vCard" + where + " has no END:VCARD line");
+        case CardProblem::None:
+            break;
+    }
+    const std::string text = readFileRange(file, card.offset, card.length);
+    // The file may have been rewritten since the index was made; the bytes must still be
+    // exactly one whole card.
+    const std::vector<CardSpan> found = findCards(text);
+    if (found.size() != 1 || found[0].problem != CardProblem::None || found[0].offset != 0) {
+        throw store::StoreError("Cannot read the vCard" + where +
+                                ": the file has changed since the store was opened");
+    }
+    return readCardRecord(text);
+}
+
+DirectoryFolder& DirectoryFolder::addFolder(std::string name) {
+    m_folders.push_back(std::make_unique<DirectoryFolder>(std::move(name)));
+    return *m_folders.back();
+}
+
+void DirectoryFolder::addMessage(std::filesystem::path file) {
+    m_files.push_back(std::move(file));
+    m_slots.push_back(Slot{static_cast<std::uint32_t>(m_files.size() - 1), Source::Message, {}});
+}
+
+void DirectoryFolder::addCards(std::filesystem::path file, const std::vector<CardSpan>& cards) {
+    if (cards.empty()) return;
+    m_files.push_back(std::move(file));
+    const auto fileIndex = static_cast<std::uint32_t>(m_files.size() - 1);
+    for (const CardSpan& card : cards) m_slots.push_back(Slot{fileIndex, Source::Card, card});
+    m_holdsCards = true;
+}
+
+void DirectoryFolder::addUnreadableCardFile(std::filesystem::path file) {
+    m_files.push_back(std::move(file));
+    m_slots.push_back(
+        Slot{static_cast<std::uint32_t>(m_files.size() - 1), Source::UnreadableCards, {}});
+    m_holdsCards = true;
+}
+
+}  // namespace outlook::directory

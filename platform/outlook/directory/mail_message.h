@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "store/store.h"
+
+namespace outlook::directory {
+
+// The mail item in a message file's bytes (an .eml file or a Maildir message):
+// - subject: the Subject header with its RFC 2047 words decoded;
+// - senderName: the display name of the first From mailbox, else its address;
+// - body: the first text/plain part that is not an attachment, else the first such text/html
+//   part as plain text; decoded from its charset, line breaks as "\r\n";
+// - size: the number of bytes.
+// Missing headers or parts leave their fields empty. Throws StoreError naming the file when
+// GMime finds no message in the bytes at all.
+store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::path& file);
+
+}  // namespace outlook::directory

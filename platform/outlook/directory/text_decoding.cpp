@@ -1,0 +1,95 @@
+#include "directory/text_decoding.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+#include "text/code_page.h"
+
+namespace outlook::directory {
+
+namespace {
+
+bool isAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string fromWindows1252(std::string_view bytes) {
+    return text::utf16ToUtf8(text::fromCodePage(bytes));
+}
+
+std::string unlabelled(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    return fromWindows1252(bytes);
+}
+
+std::string canonicalName(std::string_view charset) {
+    std::string name;
+    for (const char c : charset) {
+        if (c == '"' || c == '\'' || c == ' ' || c == '\t') continue;
+        name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return name;
+}
+
+bool isWindows1252Label(std::string_view name) {
+    static constexpr std::string_view kLabels[] = {
+        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
+        "iso_8859-1",   "latin1", "latin-1",  "l1",         "cp819",
+    };
+    return std::find(std::begin(kLabels), std::end(kLabels), name) != std::end(kLabels);
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr) != FALSE;
+}
+
+std::string decodeToUtf8(std::string_view bytes, std::string_view charset) {
+    if (isAscii(bytes)) return std::string(bytes);
+    const std::string name = canonicalName(charset);
+    if (name.empty() || name == "us-ascii" || name == "ascii") return unlabelled(bytes);
+    if (name == "utf-8" || name == "utf8") {
+        // Honour the label: broken sequences become U+FFFD rather than a guess.
+        if (isValidUtf8(bytes)) return std::string(bytes);
+        return text::utf16ToUtf8(text::utf8ToUtf16(bytes));
+    }
+    if (isWindows1252Label(name)) return fromWindows1252(bytes);
+
+    gsize written = 0;
+    GError* error = nullptr;
+    gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
+                                 name.c_str(), nullptr, &written, &error);
+    if (converted == nullptr) {
+        g_clear_error(&error);
+        return unlabelled(bytes);
+    }
+    std::string out(converted, written);
+    g_free(converted);
+    return out;
+}
+
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string pathForDisplay(const std::filesystem::path& path) {
+    return unlabelled(path.native());
+}
+
+}  // namespace outlook::directory

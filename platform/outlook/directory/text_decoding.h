@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Turning the bytes of message parts, vCard values and file names into the UTF-8 of the store
+// interface.
+namespace outlook::directory {
+
+bool isValidUtf8(std::string_view bytes);
+
+// Bytes in the named charset (any letter case, quotes allowed) as UTF-8. Without a charset, with
+// one the system does not know, or when the bytes do not fit it: the bytes themselves when they
+// are valid UTF-8, else Windows-1252, which is what unlabelled text from Windows mostly is.
+// ISO-8859-1 and US-ASCII are read as Windows-1252, as mail readers do, since Outlook labels
+// Windows-1252 text with them.
+std::string decodeToUtf8(std::string_view bytes, std::string_view charset = {});
+
+// Every line break ("\n", "\r\n" or a lone "\r") as "\r\n", the way Outlook hands out bodies.
+std::string withCrLf(std::string_view text);
+
+// A path as UTF-8, for error descriptions.
+std::string pathForDisplay(const std::filesystem::path& path);
+
+}  // namespace outlook::directory
