@@ -1,0 +1,56 @@
+#pragma once
+
+#include <libpff.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pst/libpff_handles.h"
+#include "pst/property_tags.h"
+
+namespace outlook::pst {
+
+// The properties of one item (message, folder or message store), read by property id from the
+// item's first record set, which is where an item's own properties are. Borrows the item, which
+// must outlive it. Reading throws PffFailure when libpff cannot read a value that is there, or
+// claims a value larger than maxValueBytes (the file's size: a damaged size must not become an
+// allocation of gigabytes).
+class ItemProperties {
+public:
+    ItemProperties(libpff_item_t* item, std::uint64_t maxValueBytes);
+
+    // The code page of the item's 8-bit strings.
+    void setCodePage(std::uint32_t codePage) { m_codePage = codePage; }
+
+    bool has(std::uint32_t id) const;
+    // A string property as UTF-8, trailing NULs dropped; nothing when absent or not a string.
+    std::optional<std::string> text(std::uint32_t id) const;
+    // The value's bytes as the file keeps them, whatever its type.
+    std::optional<std::string> bytes(std::uint32_t id) const;
+    std::optional<std::uint32_t> valueType(std::uint32_t id) const;
+    // A 16-, 32- or 64-bit integer or a boolean property.
+    std::optional<std::int64_t> integer(std::uint32_t id) const;
+    // A named string property, found through the file's name-to-id map by property set and id.
+    std::optional<std::string> namedText(const tags::NamedId& name) const;
+
+private:
+    struct Value {
+        std::uint32_t type = 0;
+        std::string bytes;
+    };
+    bool find(std::uint32_t id, PffRecordEntry& entry) const;
+    std::optional<Value> read(std::uint32_t id) const;
+    Value readEntry(libpff_record_entry_t* entry) const;
+    std::optional<std::string> asText(const Value& value) const;
+
+    PffRecordSet m_set;
+    std::uint64_t m_maxValueBytes;
+    std::uint32_t m_codePage = 1252;
+};
+
+// The code page of an item's 8-bit strings: its message code page, else its internet code page,
+// else the fallback.
+std::uint32_t codePageOf(const ItemProperties& properties, std::uint32_t fallback);
+
+}  // namespace outlook::pst

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "store/store.h"
+
+namespace outlook::pst {
+
+// The kind of item a message class (PR_MESSAGE_CLASS) stands for, matched without regard to
+// letter case on whole dot-separated parts: "IPM.Note.SMIME" is mail, "IPM.Notes" is not.
+store::ItemKind itemKindOf(std::string_view messageClass);
+
+}  // namespace outlook::pst
