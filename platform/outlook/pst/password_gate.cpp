@@ -1,0 +1,108 @@
+#include "pst/password_gate.h"
+
+#include <string.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "pst/file_error.h"
+#include "store/password_prompt.h"
+#include "text/code_page.h"
+
+namespace outlook::pst {
+
+namespace {
+
+enum class Verdict { Asking, Accepted, Refused };
+
+// Answers per file for the life of the process. A second opener of a file whose prompt is still
+// on screen waits for that answer instead of asking again.
+struct Verdicts {
+    std::mutex mutex;
+    std::condition_variable decided;
+    std::map<std::string, Verdict> byFile;
+};
+
+Verdicts& verdicts() {
+    static Verdicts instance;
+    return instance;
+}
+
+template <typename String>
+void wipe(String& secret) {
+    explicit_bzero(secret.data(), secret.size() * sizeof(typename String::value_type));
+    secret.clear();
+}
+
+bool matches(std::string& password, std::uint32_t checksum) {
+    if (passwordChecksum(password) == checksum) return true;
+    // Outlook checksums the password in the system's code page; try that where it differs.
+    std::u16string wide = text::utf8ToUtf16(password);
+    std::string narrow = text::toCodePage(wide);
+    const bool same = narrow == password;
+    const bool accepted = !same && passwordChecksum(narrow) == checksum;
+    wipe(wide);
+    wipe(narrow);
+    return accepted;
+}
+
+}  // namespace
+
+std::uint32_t passwordChecksum(std::string_view password) {
+    std::uint32_t crc = 0;
+    for (const char ch : password) {
+        crc ^= static_cast<unsigned char>(ch);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc;
+}
+
+void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32_t checksum) {
+    Verdicts& all = verdicts();
+    const std::string key = canonicalFile.string();
+    std::unique_lock lock(all.mutex);
+    all.decided.wait(lock, [&] {
+        const auto it = all.byFile.find(key);
+        return it == all.byFile.end() || it->second != Verdict::Asking;
+    });
+    if (const auto it = all.byFile.find(key); it != all.byFile.end()) {
+        if (it->second == Verdict::Accepted) return;
+        throw fileError(canonicalFile,
+                        "cannot be opened: it is protected by a password, which was not given "
+                        "correctly when it was asked for earlier");
+    }
+    const auto prompt = store::passwordPrompt();
+    if (!prompt) {
+        throw fileError(canonicalFile,
+                        "cannot be opened: it is protected by a password, and none was given");
+    }
+    all.byFile[key] = Verdict::Asking;
+    lock.unlock();
+
+    std::optional<std::string> answer;
+    try {
+        answer = prompt->askPassword(canonicalFile);
+    } catch (...) {
+        lock.lock();
+        all.byFile.erase(key);
+        all.decided.notify_all();
+        throw;
+    }
+    const bool given = answer.has_value();
+    const bool accepted = given && matches(*answer, checksum);
+    if (answer) wipe(*answer);
+
+    lock.lock();
+    all.byFile[key] = accepted ? Verdict::Accepted : Verdict::Refused;
+    all.decided.notify_all();
+    if (accepted) return;
+    throw fileError(canonicalFile,
+                    given ? "cannot be opened: it is protected by a password, and the password "
+                            "given is wrong"
+                          : "cannot be opened: it is protected by a password, and none was given");
+}
+
+}  // namespace outlook::pst

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+// A password-protected data file keeps only a checksum of its password, which a reader compares
+// with what the user types; the data is not encrypted with it.
+namespace outlook::pst {
+
+// CRC-32 (polynomial 0xEDB88320, initial value 0, no final complement) of the password's bytes,
+// as the file keeps it in PR_PST_PASSWORD.
+std::uint32_t passwordChecksum(std::string_view password);
+
+// Lets the file, protected by a password with this checksum, be opened, or throws StoreError
+// saying why not. Asks through store::passwordPrompt() at most once per process for each file
+// (by its canonical path) and remembers only whether the answer was accepted, so that reopening
+// the file later neither asks again nor needs the password. Without a prompt nothing is asked
+// nor remembered. The password itself is wiped as soon as it has been checked.
+void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32_t checksum);
+
+}  // namespace outlook::pst

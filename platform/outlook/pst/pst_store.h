@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "store/store.h"
+
+namespace outlook::pst {
+
+// Opens a .pst or .ost file read-only; throws outlook::store::StoreError naming the file and the
+// reason. The store's folders are those of the file's IPM subtree, the ones Outlook shows; a
+// file protected by a password is opened only after its password was given (see
+// password_gate.h).
+std::shared_ptr<const outlook::store::Store> openPstStore(const std::filesystem::path& file);
+
+}  // namespace outlook::pst
