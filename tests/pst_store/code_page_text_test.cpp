@@ -1,0 +1,69 @@
+#include "pst/code_page_text.h"
+
+#include <gtest/gtest.h>
+
+#include "pst/html_decoding.h"
+
+namespace {
+
+using namespace outlook::pst;
+
+struct DecodeCase {
+    std::string_view bytes;
+    std::uint32_t codePage;
+    const char* utf8;
+};
+
+TEST(CodePageTextTest, EightBitTextDecodesInItsCodePage) {
+    const DecodeCase cases[] = {
+        {"caf\xE9 \x80", 1252, "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"caf\xE9", 20127, "caf\xC3\xA9"},  // US-ASCII labels on Windows text
+        {"\xCF\xF0\xE8\xE2\xE5\xF2", 1251, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {"\x93\xFA\x96\x7B", 932, "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"\xB1", 28592, "\xC4\x85"},
+        {"\xC3\xA9t\xC3\xA9", 65001, "\xC3\xA9t\xC3\xA9"},
+        {"\xE9t\xE9", 65001, "\xC3\xA9t\xC3\xA9"},  // labelled UTF-8, but is not
+        {"caf\xE9", 4242, "caf\xC3\xA9"},           // unknown code page
+        {"a\x82", 932, "a\xEF\xBF\xBD"},            // cut-off double-byte character
+        {"plain", 50220, "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codePageToUtf8(c.bytes, c.codePage), c.utf8) << c.codePage;
+    }
+}
+
+TEST(CodePageTextTest, Utf16BecomesUtf8AndBrokenSurrogatesAreReplaced) {
+    using namespace std::string_view_literals;
+    EXPECT_EQ(utf16LeToUtf8("\x36\x65\xF6\x4E\xB1\x7B"sv), "\xE6\x94\xB6\xE4\xBB\xB6\xE7\xAE\xB1");
+    EXPECT_EQ(utf16LeToUtf8("\x3D\xD8\x00\xDE"sv), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(utf16LeToUtf8("\x3D\xD8x\x00"sv), "\xEF\xBF\xBDx");
+}
+
+struct CharsetCase {
+    const char* html;
+    std::optional<std::string> charset;
+};
+
+TEST(HtmlDecodingTest, FindsTheCharsetAMetaTagDeclares) {
+    const CharsetCase cases[] = {
+        {"<html><head><meta charset=\"koi8-r\"></head>", "koi8-r"},
+        {"<META http-equiv=Content-Type content=\"text/html; charset=windows-1250\">",
+         "windows-1250"},
+        {"<meta name=generator content=x><meta content='text/html;charset=Shift_JIS'>",
+         "Shift_JIS"},
+        {"<p>charset=utf-8 outside a meta tag</p>", std::nullopt},
+        {"<html><body>no declaration</body></html>", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(declaredCharset(c.html), c.charset) << c.html;
+}
+
+TEST(HtmlDecodingTest, InternetCodePageComesBeforeTheMetaTagAndFallback) {
+    const std::string html = "<meta charset=windows-1251><p>\xCF\xE5</p>";
+    EXPECT_EQ(decodeHtml(html, 1252, 1252), "<meta charset=windows-1251><p>\xC3\x8F\xC3\xA5</p>");
+    EXPECT_EQ(decodeHtml(html, std::nullopt, 1252),
+              "<meta charset=windows-1251><p>\xD0\x9F\xD0\xB5</p>");
+    EXPECT_EQ(decodeHtml("<p>\xCF\xE5</p>", std::nullopt, 1251), "<p>\xD0\x9F\xD0\xB5</p>");
+    EXPECT_EQ(decodeHtml("\xEF\xBB\xBF<p>\xC3\xA9</p>", 1251, 1252), "<p>\xC3\xA9</p>");
+}
+
+}  // namespace

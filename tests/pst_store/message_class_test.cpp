@@ -1,0 +1,40 @@
+#include "pst/message_class.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using outlook::pst::itemKindOf;
+using outlook::store::ItemKind;
+
+struct ClassCase {
+    const char* messageClass;
+    ItemKind kind;
+};
+
+TEST(MessageClassTest, KindFollowsTheClassAndItsSubclassesInAnyCase) {
+    const ClassCase cases[] = {
+        {"IPM.Note", ItemKind::Mail},
+        {"ipm.note", ItemKind::Mail},
+        {"IPM.Note.SMIME.MultipartSigned", ItemKind::Mail},
+        {"IPM.Notes", ItemKind::Other},
+        {"IPM.Contact", ItemKind::Contact},
+        {"IPM.Contact.Custom", ItemKind::Contact},
+        {"IPM.DistList", ItemKind::DistributionList},
+        {"IPM.Appointment", ItemKind::Appointment},
+        {"IPM.Schedule.Meeting.Request", ItemKind::Appointment},
+        {"IPM.Schedule", ItemKind::Other},
+        {"IPM.Task", ItemKind::Task},
+        {"IPM.TaskRequest", ItemKind::Other},
+        {"IPM.StickyNote", ItemKind::Note},
+        {"IPM.Post", ItemKind::Post},
+        {"REPORT.IPM.Note.NDR", ItemKind::Report},
+        {"Report.IPM.Note.IPNRN", ItemKind::Report},
+        {"IPM.Microsoft.ScheduleData.FreeBusy", ItemKind::Other},
+        {"IPM", ItemKind::Other},
+        {"", ItemKind::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(itemKindOf(c.messageClass), c.kind) << c.messageClass;
+}
+
+}  // namespace
