@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "pst/password_gate.h"
+#include "pst/pst_store.h"
+#include "pst_store/sample_pst.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using outlook::pst::openPstStore;
+using outlook::store::StoreError;
+using pst_testing::PromptInstalled;
+using pst_testing::ScriptedPrompt;
+
+struct ChecksumCase {
+    const char* password;
+    std::uint32_t checksum;
+};
+
+// The checksums the sample files keep, as pffinfo shows them, and the empty password.
+TEST(PasswordChecksumTest, IsTheCrc32TheFileKeeps) {
+    const ChecksumCase cases[] = {
+        {"test", 0xF93BA110}, {"quickquick", 0xFF939387}, {"password", 0x50E099BC}, {"", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(outlook::pst::passwordChecksum(c.password), c.checksum) << c.password;
+    }
+}
+
+// Each test opens its own copy of password.pst: what the process remembers is per file.
+class PasswordTest : public pst_testing::SamplePstTest {
+protected:
+    void SetUp() override {
+        SamplePstTest::SetUp();
+        if (IsSkipped()) return;
+        m_copy = m_dir.write("protected.pst",
+                             pst_testing::readBytes(pst_testing::samplePst("password.pst")));
+    }
+
+    std::shared_ptr<ScriptedPrompt> install(std::vector<std::optional<std::string>> answers) {
+        auto prompt = std::make_shared<ScriptedPrompt>(std::move(answers));
+        m_installed = std::make_unique<PromptInstalled>(prompt);
+        return prompt;
+    }
+
+    std::string failureOf(const std::filesystem::path& file) {
+        try {
+            openPstStore(file);
+        } catch (const StoreError& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << file << " opened";
+        return {};
+    }
+
+    testing_support::TempDir m_dir;
+    std::filesystem::path m_copy;
+    std::unique_ptr<PromptInstalled> m_installed;
+};
+
+TEST_F(PasswordTest, RightPasswordOpensTheFile) {
+    const auto prompt = install({std::string("password")});
+    const auto store = openPstStore(m_copy);
+    EXPECT_EQ(store->root().name(), "password");
+    ASSERT_EQ(prompt->askedFor().size(), 1u);
+    EXPECT_EQ(prompt->askedFor()[0], std::filesystem::canonical(m_copy));
+}
+
+struct RefusalCase {
+    const char* name;
+    std::optional<std::string> answer;
+    const char* saying;
+};
+
+class PasswordRefusalTest : public PasswordTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PasswordRefusalTest, RefusalFailsNowAndLaterWithoutAskingAgain) {
+    const auto prompt = install({GetParam().answer, std::string("password")});
+    const std::string first = failureOf(m_copy);
+    EXPECT_NE(first.find(m_copy.string()), std::string::npos) << first;
+    EXPECT_NE(first.find("protected by a password"), std::string::npos) << first;
+    EXPECT_NE(first.find(GetParam().saying), std::string::npos) << first;
+
+    const std::string again = failureOf(m_copy);
+    EXPECT_NE(again.find("protected by a password"), std::string::npos) << again;
+    EXPECT_EQ(prompt->askedFor().size(), 1u) << "asked once per file and process";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PasswordRefusalTest,
+    testing::Values(RefusalCase{"WrongCase", std::string("Password"), "is wrong"},
+                    RefusalCase{"Empty", std::string(""), "is wrong"},
+                    RefusalCase{"Cancelled", std::nullopt, "none was given"}),
+    [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+TEST_F(PasswordTest, AcceptedFileReopensWithoutAsking) {
+    const auto prompt = install({std::string("password")});
+    openPstStore(m_copy);
+    const auto again = openPstStore(m_copy);
+    EXPECT_EQ(again->root().name(), "password");
+    EXPECT_EQ(prompt->askedFor().size(), 1u);
+}
+
+TEST_F(PasswordTest, SameFileByAnotherPathIsNotAskedAgain) {
+    const auto prompt = install({std::string("password")});
+    openPstStore(m_copy);
+    std::filesystem::create_symlink(m_copy, m_dir.path() / "link.pst");
+    openPstStore(m_dir.path() / "link.pst");
+    openPstStore(m_dir.path() / "." / "protected.pst");
+    EXPECT_EQ(prompt->askedFor().size(), 1u);
+}
+
+TEST_F(PasswordTest, WithoutAPromptTheFileFailsAndIsAskedForOnceThereIsOne) {
+    {
+        PromptInstalled none(nullptr);
+        EXPECT_NE(failureOf(m_copy).find("none was given"), std::string::npos);
+    }
+
+    const auto prompt = install({std::string("password")});
+    EXPECT_EQ(openPstStore(m_copy)->root().name(), "password");
+    EXPECT_EQ(prompt->askedFor().size(), 1u);
+}
+
+TEST_F(PasswordTest, FilesWithoutPasswordAreNeverAskedFor) {
+    const auto prompt = install({});
+    openPstStore(pst_testing::samplePst("backup.pst"));
+    openPstStore(pst_testing::samplePst("sample-contacts.pst"));
+    EXPECT_TRUE(prompt->askedFor().empty());
+}
+
+}  // namespace
