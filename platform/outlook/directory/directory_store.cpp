@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "directory/ascii_text.h"
 #include "directory/directory_folder.h"
 #include "directory/disk_snapshot.h"
 #include "directory/file_bytes.h"
@@ -56,15 +57,9 @@ bool isHidden(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
 
-bool hasExtension(std::string_view name, std::string_view extension) {
-    if (name.size() <= extension.size()) return false;
-    const std::string_view tail = name.substr(name.size() - extension.size());
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != extension[i]) return false;
-    }
-    return true;
+// "x.EML" counts, ".eml" alone is hidden anyway.
+bool isItemFile(std::string_view name, std::string_view extension) {
+    return name.size() > extension.size() && endsWithIgnoringCase(name, extension);
 }
 
 bool statPath(const std::filesystem::path& path, struct stat& info) {
@@ -95,10 +90,10 @@ public:
             if (!statPath(path, entry)) continue;
             if (S_ISDIR(entry.st_mode)) {
                 scan(path, entry, folder.addFolder(decodeToUtf8(name)));
-            } else if (S_ISREG(entry.st_mode) && hasExtension(name, ".eml")) {
+            } else if (S_ISREG(entry.st_mode) && isItemFile(name, ".eml")) {
                 m_snapshot.addFile(path, entry);
                 folder.addMessage(path);
-            } else if (S_ISREG(entry.st_mode) && hasExtension(name, ".vcf")) {
+            } else if (S_ISREG(entry.st_mode) && isItemFile(name, ".vcf")) {
                 m_snapshot.addFile(path, entry);
                 addCardFile(path, folder);
             }

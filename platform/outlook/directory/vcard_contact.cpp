@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "directory/ascii_text.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_properties.h"
 
@@ -9,35 +10,16 @@ namespace outlook::directory {
 
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-std::string trimmed(std::string text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string withoutScheme(std::string text, std::string_view scheme) {
-    text = trimmed(std::move(text));
-    if (startsWithIgnoringCase(text, scheme)) text.erase(0, scheme.size());
-    return text;
+std::string withoutScheme(const std::string& value, std::string_view scheme) {
+    std::string_view text = trimmed(value);
+    if (startsWithIgnoringCase(text, scheme)) text.remove_prefix(scheme.size());
+    return std::string(text);
 }
 
 VCardVersion versionOf(const std::vector<VCardProperty>& properties) {
     for (const auto& property : properties) {
         if (property.name != "VERSION") continue;
-        const std::string value = trimmed(property.rawValue);
+        const std::string_view value = trimmed(property.rawValue);
         if (value == "2.1") return VCardVersion::V21;
         if (value == "4.0") return VCardVersion::V40;
         return VCardVersion::V30;
@@ -48,8 +30,7 @@ VCardVersion versionOf(const std::vector<VCardProperty>& properties) {
 bool isGroup(const std::vector<VCardProperty>& properties, VCardVersion version) {
     for (const auto& property : properties) {
         if (property.name != "KIND" && property.name != "X-ADDRESSBOOKSERVER-KIND") continue;
-        const std::string kind = trimmed(propertyText(property, version));
-        if (kind.size() == 5 && startsWithIgnoringCase(kind, "group")) return true;
+        if (equalsIgnoringCase(trimmed(propertyText(property, version)), "group")) return true;
     }
     return false;
 }
@@ -57,7 +38,9 @@ bool isGroup(const std::vector<VCardProperty>& properties, VCardVersion version)
 // N as a reader would say it: prefix, given, middle, family, suffix.
 std::string nameFromParts(const VCardProperty& n, VCardVersion version) {
     const std::vector<std::string> parts = propertyComponents(n, version);
-    const auto part = [&](std::size_t i) { return i < parts.size() ? trimmed(parts[i]) : ""; };
+    const auto part = [&](std::size_t i) {
+        return i < parts.size() ? std::string(trimmed(parts[i])) : std::string();
+    };
     std::string name;
     for (const std::size_t index : {3u, 1u, 2u, 0u, 4u}) {
         const std::string piece = part(index);
@@ -127,7 +110,7 @@ store::ItemRecord readCardRecord(std::string_view card) {
         }
     }
 
-    std::string displayName = fn != nullptr ? trimmed(propertyText(*fn, version)) : "";
+    std::string displayName = fn != nullptr ? std::string(trimmed(propertyText(*fn, version))) : "";
     if (displayName.empty() && n != nullptr) displayName = nameFromParts(*n, version);
     std::string body = note != nullptr ? withCrLf(propertyText(*note, version)) : "";
     if (isGroup(properties, version)) {

@@ -4,27 +4,12 @@
 
 #include <algorithm>
 
+#include "directory/ascii_text.h"
 #include "directory/text_decoding.h"
 
 namespace outlook::directory {
 
 namespace {
-
-char asciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), asciiUpper);
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // Index of the first `wanted` outside double quotes, or npos.
 std::size_t findUnquoted(std::string_view text, char wanted, std::size_t from = 0) {
@@ -38,7 +23,7 @@ std::size_t findUnquoted(std::string_view text, char wanted, std::size_t from = 
 
 bool isQuotedPrintable(std::string_view line) {
     const std::size_t colon = findUnquoted(line, ':');
-    return upper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
+    return asciiUpper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
 // Physical lines to logical ones. A quoted-printable value ending in '=' goes on in the next
@@ -84,7 +69,7 @@ void addParameter(VCardProperty& property, std::string_view parameter) {
     const std::size_t equals = parameter.find('=');
     if (equals == std::string_view::npos) {
         // vCard 2.1 writes most parameters bare: TEL;CELL;VOICE, NOTE;QUOTED-PRINTABLE.
-        const std::string bare = upper(trimmed(parameter));
+        const std::string bare = asciiUpper(trimmed(parameter));
         if (bare == "QUOTED-PRINTABLE" || bare == "BASE64") {
             property.encoding = bare;
         } else if (!bare.empty()) {
@@ -92,19 +77,19 @@ void addParameter(VCardProperty& property, std::string_view parameter) {
         }
         return;
     }
-    const std::string key = upper(trimmed(parameter.substr(0, equals)));
+    const std::string key = asciiUpper(trimmed(parameter.substr(0, equals)));
     const std::string value = unquoted(trimmed(parameter.substr(equals + 1)));
     if (key == "TYPE") {
         std::size_t start = 0;
         while (start <= value.size()) {
             const std::size_t comma = std::min(value.find(',', start), value.size());
             const std::string type =
-                upper(trimmed(std::string_view(value).substr(start, comma - start)));
+                asciiUpper(trimmed(std::string_view(value).substr(start, comma - start)));
             if (!type.empty()) property.types.push_back(type);
             start = comma + 1;
         }
     } else if (key == "ENCODING") {
-        property.encoding = upper(value);
+        property.encoding = asciiUpper(value);
     } else if (key == "CHARSET") {
         property.charset = value;
     }
@@ -121,7 +106,7 @@ bool parseLine(std::string_view line, VCardProperty& property) {
     if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
         name.remove_prefix(dot + 1);
     }
-    property.name = upper(name);
+    property.name = asciiUpper(name);
     while (semicolon != std::string_view::npos) {
         const std::size_t start = semicolon + 1;
         semicolon = findUnquoted(head, ';', start);
@@ -133,8 +118,8 @@ bool parseLine(std::string_view line, VCardProperty& property) {
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = asciiUpper(c);
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
