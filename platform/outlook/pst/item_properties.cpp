@@ -37,11 +37,6 @@ ItemProperties::ItemProperties(libpff_item_t* item, std::uint64_t maxValueBytes)
     }
 }
 
-bool ItemProperties::has(std::uint32_t id) const {
-    PffRecordEntry entry;
-    return find(id, entry);
-}
-
 std::optional<std::string> ItemProperties::text(std::uint32_t id) const {
     const auto value = read(id);
     if (!value) return std::nullopt;

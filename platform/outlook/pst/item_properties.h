@@ -23,7 +23,6 @@ public:
     // The code page of the item's 8-bit strings.
     void setCodePage(std::uint32_t codePage) { m_codePage = codePage; }
 
-    bool has(std::uint32_t id) const;
     // A string property as UTF-8, trailing NULs dropped; nothing when absent or not a string.
     std::optional<std::string> text(std::uint32_t id) const;
     // The value's bytes as the file keeps them, whatever its type.

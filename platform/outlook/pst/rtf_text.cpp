@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -33,6 +32,13 @@ constexpr std::array<std::string_view, 29> kIgnoredDestinations = {
     "mmathPr",
 };
 
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool isIgnoredDestination(std::string_view word) {
     for (const auto d : kIgnoredDestinations) {
         if (d == word) return true;
@@ -53,6 +59,7 @@ public:
     RtfText read();
 
 private:
+    void readControl();
     void controlWord(std::string_view word, std::optional<int> parameter);
     void controlSymbol(char symbol);
     void openGroup();
@@ -76,10 +83,6 @@ private:
     std::string m_out;
 };
 
-GroupState& top(std::vector<GroupState>& groups) {
-    return groups.back();
-}
-
 RtfText RtfReader::read() {
     while (m_pos < m_rtf.size()) {
         const char c = m_rtf[m_pos++];
@@ -88,38 +91,7 @@ RtfText RtfReader::read() {
         } else if (c == '}') {
             closeGroup();
         } else if (c == '\\') {
-            if (m_pos >= m_rtf.size()) break;
-            if (std::isalpha(static_cast<unsigned char>(m_rtf[m_pos]))) {
-                const std::size_t start = m_pos;
-                while (m_pos < m_rtf.size() &&
-                       std::isalpha(static_cast<unsigned char>(m_rtf[m_pos]))) {
-                    ++m_pos;
-                }
-                const std::string_view word = m_rtf.substr(start, m_pos - start);
-                std::optional<int> parameter;
-                bool negative = false;
-                if (m_pos < m_rtf.size() && m_rtf[m_pos] == '-') {
-                    negative = true;
-                    ++m_pos;
-                }
-                long value = 0;
-                bool digits = false;
-                while (m_pos < m_rtf.size() &&
-                       std::isdigit(static_cast<unsigned char>(m_rtf[m_pos]))) {
-                    if (value < 10'000'000) value = value * 10 + (m_rtf[m_pos] - '0');
-                    digits = true;
-                    ++m_pos;
-                }
-                if (digits) parameter = static_cast<int>(negative ? -value : value);
-                if (m_pos < m_rtf.size() && m_rtf[m_pos] == ' ') ++m_pos;
-                controlWord(word, parameter);
-                m_groupJustOpened = false;
-            } else {
-                const char symbol = m_rtf[m_pos++];
-                controlSymbol(symbol);
-                // "{\*\word": the destination word after the star still opens the group.
-                if (symbol != '*') m_groupJustOpened = false;
-            }
+            readControl();
         } else if (c == '\r' || c == '\n' || c == '\0') {
             // Line breaks in RTF source are not text; NULs pad the end of some bodies.
         } else {
@@ -131,9 +103,38 @@ RtfText RtfReader::read() {
     return RtfText{m_origin, std::move(m_out)};
 }
 
+void RtfReader::readControl() {
+    if (m_pos >= m_rtf.size()) return;
+    if (!isLetter(m_rtf[m_pos])) {
+        const char symbol = m_rtf[m_pos++];
+        controlSymbol(symbol);
+        // "{\*\word": the destination word after the star still opens the group.
+        if (symbol != '*') m_groupJustOpened = false;
+        return;
+    }
+    const std::size_t start = m_pos;
+    while (m_pos < m_rtf.size() && isLetter(m_rtf[m_pos])) ++m_pos;
+    const std::string_view word = m_rtf.substr(start, m_pos - start);
+    const bool negative = m_pos < m_rtf.size() && m_rtf[m_pos] == '-';
+    if (negative) ++m_pos;
+    long value = 0;
+    bool digits = false;
+    while (m_pos < m_rtf.size() && isDigit(m_rtf[m_pos])) {
+        if (value < 10'000'000) value = value * 10 + (m_rtf[m_pos] - '0');
+        digits = true;
+        ++m_pos;
+    }
+    // A space ends a control word and belongs to it.
+    if (m_pos < m_rtf.size() && m_rtf[m_pos] == ' ') ++m_pos;
+    std::optional<int> parameter;
+    if (digits) parameter = static_cast<int>(negative ? -value : value);
+    controlWord(word, parameter);
+    m_groupJustOpened = false;
+}
+
 void RtfReader::openGroup() {
     flushBytes();
-    m_groups.push_back(top(m_groups));
+    m_groups.push_back(m_groups.back());
     m_groupJustOpened = true;
     m_starred = false;
 }
@@ -188,7 +189,7 @@ void RtfReader::controlSymbol(char symbol) {
 
 void RtfReader::controlWord(std::string_view word, std::optional<int> parameter) {
     flushBytes();
-    GroupState& state = top(m_groups);
+    GroupState& state = m_groups.back();
     const bool firstInGroup = m_groupJustOpened;
     if (firstInGroup && m_starred) {
         m_starred = false;
