@@ -214,3 +214,25 @@ TEST_F(StandInTest, creating_the_application_before_com_is_initialised_fails_as_
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandInTest, the_demo_profile_serves_its_store_through_the_layer) {
+    setenv("XDG_CONFIG_HOME", TAVIMOR_SOURCE_DIR "/demo/config", 1);
+    const com::Variant ns = connect();
+    std::vector<std::string> names;
+    walk(ns.get("Folders"), names);
+    const std::vector<std::string> expected = {"Carpetas personales", "Bandeja de entrada",
+                                               "Proyectos", "Contactos", "Elementos enviados"};
+    EXPECT_EQ(names, expected);
+    const com::Variant contacts = ns.call("GetDefaultFolder", {10});
+    EXPECT_EQ(contacts.toText(), "Contactos");
+    const com::Variant first = contacts.call("items", {1});
+    EXPECT_FALSE(first.get("FullName").toText().empty());
+    const com::Variant inbox =
+        ns.call("folders", {"Carpetas personales"}).call("folders", {"Bandeja de entrada"});
+    EXPECT_GT(inbox.get("Items").get("count").toInt(), 0);
+    EXPECT_FALSE(inbox.get("Items", {1}).get("Subject").toText().empty());
+}
+
+}  // namespace
