@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         ContactsFolderCase{"dist-list.pst", "Contacts", "named by the contacts entry id"},
         ContactsFolderCase{"outlook.pst", "Contacts",
                            "its entry id names another store's folder; the IPF.Contact folder"},
-        ContactsFolderCase{"backup.pst", "ExternalContacts",
-                           "no entry id; the first IPF.Contact folder in the file's order"}),
+        ContactsFolderCase{
+            "backup.pst", "Contacts",
+            "no entry id; the first visible IPF.Contact folder in the file's order"}),
     [](const testing::TestParamInfo<ContactsFolderCase>& param) {
         return pst_testing::testName(param.param.file);
     });

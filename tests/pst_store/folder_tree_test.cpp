@@ -47,27 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
         TreeCase{"backup.pst",
                  "Outlook Data File",
-                 {"Deleted Items",
-                  "Inbox",
-                  "Outbox",
-                  "Sent Items",
-                  "Yammer Root",
-                  "Conversation History",
-                  "Files",
-                  "Archive",
-                  "ExternalContacts",
-                  "Junk Email",
-                  "Tasks",
-                  "Conversation Action Settings",
-                  "Journal",
-                  "Drafts",
-                  "Contacts",
-                  "Calendar",
-                  "Notes",
-                  "Sync Issues",
-                  "RSS Feeds",
-                  "Quick Step Settings"},
-                 {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                 {"Deleted Items", "Inbox", "Outbox", "Sent Items", "Conversation History",
+                  "Archive", "Junk Email", "Tasks", "Journal", "Drafts", "Contacts", "Calendar",
+                  "Notes", "Sync Issues", "RSS Feeds"},
+                 {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         TreeCase{"sample-contacts.pst", "Personal folders", {"Deleted Items", "Contacts"}, {0, 6}},
         TreeCase{"edrm-sample.pst", "Personal Folders", {"Deleted Items", "Calendar"}, {0, 1}},
         TreeCase{"outlook98.pst", "Personal Folders", {"Deleted Items"}, {0}}),
@@ -82,8 +65,9 @@ TEST_F(FolderTreeDetailTest, NestedFoldersKeepTheirOwnOrder) {
     const auto& root = store->root();
     EXPECT_EQ(subfolderNames(pst_testing::subfolderNamed(root, "Sync Issues")),
               (std::vector<std::string>{"Conflicts", "Local Failures", "Server Failures"}));
+    // Outlook's own hidden folders (its recipient cache, quick steps) are not listed.
     EXPECT_EQ(subfolderNames(pst_testing::subfolderNamed(root, "Contacts")),
-              (std::vector<std::string>{"Recipient Cache", "GAL Contacts"}));
+              std::vector<std::string>{});
 }
 
 TEST_F(FolderTreeDetailTest, SearchAndInternalFoldersOutsideTheSubtreeAreNotListed) {

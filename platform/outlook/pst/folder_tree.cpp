@@ -32,6 +32,7 @@ std::size_t itemCountOf(libpff_item_t* folder) {
 struct FolderFacts {
     std::string name;
     std::string containerClass;
+    bool hidden = false;
 };
 
 FolderFacts factsOf(libpff_item_t* folder, const OpenPstFile& file) {
@@ -41,6 +42,7 @@ FolderFacts factsOf(libpff_item_t* folder, const OpenPstFile& file) {
         properties.setCodePage(codePageOf(properties, file.codePage));
         facts.name = properties.text(tags::kDisplayName).value_or(std::string());
         facts.containerClass = properties.text(tags::kContainerClass).value_or(std::string());
+        facts.hidden = properties.integer(tags::kAttrHidden).value_or(0) != 0;
     } catch (const PffFailure&) {
         // A folder whose properties are damaged still shows its items, under no name.
     }
@@ -60,6 +62,9 @@ void addSubfolders(OpenPstFile& file, PstFolder& parent, int depth, std::set<std
         if ((identifier & kNodeTypeMask) == kNodeTypeSearchFolder) continue;
         if (!seen.insert(identifier).second) continue;
         FolderFacts facts = factsOf(handle.get(), file);
+        // Outlook keeps its own settings in hidden folders (quick steps, conversation
+        // actions); a user never sees them, so neither do the folder lists.
+        if (facts.hidden) continue;
         const std::size_t items = itemCountOf(handle.get());
         auto folder =
             std::make_unique<PstFolder>(file, std::move(handle), std::move(facts.name), identifier,

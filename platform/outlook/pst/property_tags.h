@@ -15,6 +15,7 @@ inline constexpr std::uint32_t kBody = 0x1000;
 inline constexpr std::uint32_t kRtfCompressed = 0x1009;
 inline constexpr std::uint32_t kBodyHtml = 0x1013;
 inline constexpr std::uint32_t kRecordKey = 0x0FF9;
+inline constexpr std::uint32_t kAttrHidden = 0x10F4;
 inline constexpr std::uint32_t kDisplayName = 0x3001;
 inline constexpr std::uint32_t kIpmSubtreeEntryId = 0x35E0;
 inline constexpr std::uint32_t kContainerClass = 0x3613;
