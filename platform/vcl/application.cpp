@@ -1,0 +1,101 @@
+#include "vcl/application.h"
+
+#include <QFont>
+#include <QStringList>
+#include <QStyleFactory>
+#include <memory>
+#include <stdexcept>
+
+#include "com/com_runtime.h"
+#include "store/password_prompt.h"
+#include "vcl/message_box.h"
+#include "vcl/password_dialog.h"
+#include "vcl/qt_text.h"
+
+namespace vcl {
+
+namespace {
+
+// QApplication keeps references to these for its whole life.
+int g_argc = 1;
+char g_name[] = "Tavimor";
+char* g_argv[] = {g_name, nullptr};
+
+// The form asks for "MS Sans Serif" 8 pt, a Windows bitmap font, and places its controls to fit
+// that font's narrow letters. At 11 pixels the label "Carpetas personales" takes 83 pixels in
+// Liberation Sans Narrow and 101 in Liberation Sans, where the form leaves it 99 before the combo
+// box beside it; DejaVu Sans, fontconfig's usual answer, takes 113.
+void substituteWindowsFonts() {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans Narrow"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+}
+
+std::string withFullStop(std::string text) {
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
+}  // namespace
+
+Application::Application() : QApplication(g_argc, g_argv) {
+    substituteWindowsFonts();
+    // The form places every control by the pixel; a desktop style with wider frames or padding
+    // would clip the 21-pixel edit boxes. Fusion keeps the layout the same everywhere.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) setStyle(fusion);
+}
+
+Application::~Application() {
+    finalize();
+}
+
+Application* Application::instance() {
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::initialize() {
+    if (!m_comInitialized) {
+        m_comInitialized =
+            com::SUCCEEDED(com::CoInitializeEx(nullptr, com::COINIT_APARTMENTTHREADED));
+    }
+    outlook::store::setPasswordPrompt(std::make_shared<PasswordDialog>());
+}
+
+void Application::finalize() {
+    outlook::store::setPasswordPrompt(nullptr);
+    if (m_comInitialized) {
+        com::CoUninitialize();
+        m_comInitialized = false;
+    }
+}
+
+std::string Application::title() const {
+    return m_title.empty() ? toText(applicationName()) : m_title;
+}
+
+void Application::setTitle(std::string_view title) {
+    m_title = title;
+}
+
+int Application::run() {
+    return exec();
+}
+
+void Application::showException(const std::exception& error) {
+    const Application* app = instance();
+    MessageBox::show(MessageKind::Error, withFullStop(error.what()),
+                     app ? app->title() : std::string());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showException(error);
+    } catch (...) {
+        showException(std::runtime_error("Unknown exception"));
+    }
+    return false;
+}
+
+}  // namespace vcl

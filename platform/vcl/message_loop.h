@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// For commands that run to their end inside one event handler, yet must show progress.
+namespace vcl {
+
+// Handles every pending input and paint event, then returns (Application.ProcessMessages).
+void processMessages();
+// Paints the control at once, as VCL's Repaint: its new state is on screen before the handler
+// returns to the event loop.
+void repaintNow(QWidget* control);
+
+}  // namespace vcl
