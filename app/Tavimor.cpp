@@ -1,0 +1,24 @@
+#include <QIcon>
+
+#include "UnidadMenuPrincipal.h"
+#include "identity.h"
+#include "vcl/application.h"
+
+int main() {
+    vcl::Application application;
+    application.initialize();
+    application.setTitle(identity::kProductName);
+    QCoreApplication::setApplicationName(QString::fromUtf8(identity::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
+    QCoreApplication::setOrganizationName(QString::fromUtf8(identity::kCompanyName));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));
+    int exitCode = 0;
+    {
+        // Creating the form runs folder discovery, whose message box may show before the form.
+        TformMenuPrincipal formMenuPrincipal;
+        formMenuPrincipal.show();
+        exitCode = application.run();
+    }
+    application.finalize();
+    return exitCode;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "ui_UnidadMenuPrincipal.h"
+
+namespace com {
+class Variant;
+}
+
+// The program's one window. Its controls are designed in UnidadMenuPrincipal.ui; the handlers
+// below are wired to them there. The commands live in the subsystems' folders: folder discovery
+// in outlook/, the contact export in contacts/, the e-mail search in mail/, saving in app/.
+class TformMenuPrincipal : public QWidget {
+    Q_OBJECT
+
+public:
+    // Runs FormCreate, and with it folder discovery, before the window is first shown.
+    explicit TformMenuPrincipal(QWidget* parent = nullptr);
+    ~TformMenuPrincipal() override;
+
+    Ui::TformMenuPrincipal& ui() { return m_ui; }
+
+    void obtenerCarpetas();
+    void listaContactos();
+    void obtenerEmail(const com::Variant& folders, const std::string& carpeta);
+
+public slots:
+    void FormCreate();
+    void bObtenerCarpetasClick();
+    void bObterContactosClick();
+    void Button1Click();
+    void bObtenerEmailClick();
+    void bGuardarEmailClick();
+    void bSalirClick();
+    void LWEBClick2();
+
+private:
+    Ui::TformMenuPrincipal m_ui;
+};

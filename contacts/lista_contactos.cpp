@@ -1,0 +1,5 @@
+#include "UnidadMenuPrincipal.h"
+
+void TformMenuPrincipal::listaContactos() {
+    // filled in with the command
+}

@@ -1,0 +1,5 @@
+#include "UnidadMenuPrincipal.h"
+
+void TformMenuPrincipal::bObtenerEmailClick() {
+    // filled in with the command
+}

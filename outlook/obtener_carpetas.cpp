@@ -1,0 +1,5 @@
+#include "UnidadMenuPrincipal.h"
+
+void TformMenuPrincipal::obtenerCarpetas() {
+    // filled in with the command
+}
