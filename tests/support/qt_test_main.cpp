@@ -1,0 +1,20 @@
+// The main() of the test programs with widgets: GoogleTest inside the program's own application
+// object, so that exceptions from event handlers reach the same error box as in the program.
+#include <gtest/gtest.h>
+
+#include "identity.h"
+#include "support/modal_box.h"
+#include "vcl/application.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the tests at build time, where there is no display and no offscreen platform.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    vcl::Application application;
+    application.initialize();
+    application.setTitle(identity::kProductName);
+    testing_support::guardAgainstStrayBoxes();
+    const int result = RUN_ALL_TESTS();
+    application.finalize();
+    return result;
+}
