@@ -217,7 +217,7 @@ TEST_F(DesignTimeForm, profile_box_disables_everything_it_holds) {
     }
 }
 
-TEST_F(DesignTimeForm, window_has_its_caption_client_area_place_font_and_first_pages) {
+TEST_F(DesignTimeForm, window_has_its_caption_client_area_place_font_link_and_first_pages) {
     EXPECT_EQ(m_form.windowTitle(), QStringLiteral("Quendral Tavimor"));
     EXPECT_EQ(m_form.size(), QSize(592, 423));
     EXPECT_EQ(m_form.pos(), QPoint(72, 97));
@@ -229,6 +229,8 @@ TEST_F(DesignTimeForm, window_has_its_caption_client_area_place_font_and_first_p
     EXPECT_EQ(shown.pixelSize(), 11);
     EXPECT_EQ(shown.family(), QStringLiteral("Liberation Sans Narrow"));
     EXPECT_FALSE(m_form.windowIcon().pixmap(32, 32).isNull());
+    EXPECT_EQ(m_form.ui().LWEB->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(m_form.ui().LWEB->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(m_form.ui().PageControl1->currentWidget(), m_form.ui().TabSheet1);
     EXPECT_EQ(m_form.ui().tabEmail->currentWidget(), m_form.ui().tabEmailEmail);
 }
