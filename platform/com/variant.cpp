@@ -139,8 +139,10 @@ Variant Variant::invoke(std::string_view member, std::uint16_t flags,
     DISPID id = DISPID_UNKNOWN;
     HRESULT hr = target->GetIDsOfNames(text::fromCodePage(member), LOCALE_USER_DEFAULT, &id);
     if (hr == DISP_E_UNKNOWNNAME) {
-        std::string message(messages::kMethodNotSupported);
-        message.replace(message.find("%s"), 2, member);
+        const std::string_view format = messages::kMethodNotSupported;
+        const std::size_t at = format.find("%s");
+        std::string message(format.substr(0, at));
+        message.append(member).append(format.substr(at + 2));
         throw OleError(message, hr);
     }
     if (FAILED(hr)) throw OleError::fromCode(hr);
