@@ -1,6 +1,8 @@
 #include "UnidadMenuPrincipal.h"
 
+#include <QCloseEvent>
 #include <QIcon>
+#include <QTimer>
 
 #include "shell/open_document.h"
 #include "vcl/design_properties.h"
@@ -24,6 +26,39 @@ void TformMenuPrincipal::bObtenerCarpetasClick() {
 
 void TformMenuPrincipal::bObterContactosClick() {
     listaContactos();
+}
+
+void TformMenuPrincipal::closeEvent(QCloseEvent* event) {
+    if (m_comandoEnCurso) {
+        m_cerrarAlTerminar = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+TformMenuPrincipal::BloqueoComandos::BloqueoComandos(TformMenuPrincipal& form)
+    : m_form(form),
+      m_obtenerEmail(form.m_ui.bObtenerEmail->isEnabled()),
+      m_obterContactos(form.m_ui.bObterContactos->isEnabled()),
+      m_obtenerCarpetas(form.m_ui.bObtenerCarpetas->isEnabled()) {
+    form.m_comandoEnCurso = true;
+    form.m_cerrarAlTerminar = false;
+    form.m_ui.bObtenerEmail->setEnabled(false);
+    form.m_ui.bObterContactos->setEnabled(false);
+    form.m_ui.bObtenerCarpetas->setEnabled(false);
+}
+
+TformMenuPrincipal::BloqueoComandos::~BloqueoComandos() {
+    m_form.m_ui.bObtenerEmail->setEnabled(m_obtenerEmail);
+    m_form.m_ui.bObterContactos->setEnabled(m_obterContactos);
+    m_form.m_ui.bObtenerCarpetas->setEnabled(m_obtenerCarpetas);
+    m_form.m_comandoEnCurso = false;
+    if (m_form.m_cerrarAlTerminar) {
+        m_form.m_cerrarAlTerminar = false;
+        // Closed from the event loop, once the command's handler has returned.
+        QTimer::singleShot(0, &m_form, &QWidget::close);
+    }
 }
 
 void TformMenuPrincipal::bSalirClick() {

@@ -26,6 +26,10 @@ public:
     void listaContactos();
     void obtenerEmail(const com::Variant& folders, const std::string& carpeta);
 
+protected:
+    // While an e-mail search runs, closing waits until it has let go of its Outlook objects.
+    void closeEvent(QCloseEvent* event) override;
+
 public slots:
     void FormCreate();
     void bObtenerCarpetasClick();
@@ -37,5 +41,24 @@ public slots:
     void LWEBClick2();
 
 private:
+    // Held by a command that lets input through while it runs (the e-mail search): the
+    // commands that talk to Outlook cannot start inside it, and a close request is kept for
+    // when it ends.
+    class BloqueoComandos {
+    public:
+        explicit BloqueoComandos(TformMenuPrincipal& form);
+        ~BloqueoComandos();
+        BloqueoComandos(const BloqueoComandos&) = delete;
+        BloqueoComandos& operator=(const BloqueoComandos&) = delete;
+
+    private:
+        TformMenuPrincipal& m_form;
+        bool m_obtenerEmail;
+        bool m_obterContactos;
+        bool m_obtenerCarpetas;
+    };
+
     Ui::TformMenuPrincipal m_ui;
+    bool m_comandoEnCurso = false;
+    bool m_cerrarAlTerminar = false;
 };

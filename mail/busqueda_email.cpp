@@ -1,5 +1,60 @@
+#include <exception>
+#include <string>
+
 #include "UnidadMenuPrincipal.h"
+#include "com/automation.h"
+#include "mail/busqueda_cancelada.h"
+#include "mail/obtener_email.h"
+#include "mail/tamano_ocupado.h"
+
+using namespace UnidadMenuPrincipal;
 
 void TformMenuPrincipal::bObtenerEmailClick() {
-    // filled in with the command
+    auto& f = ui();
+    f.tabEmail->setVisible(false);
+    f.txtResultadoEmail->clearAll();
+    f.txtEmail->clearAll();
+    f.lInfoEmailEncontrados->setCaption("");
+    f.lInfoEmailEncontrados2->setCaption("");
+
+    emailsEncontrados = 0;
+    tamanoTotal = 0;
+
+    f.txtEmail->setVisible(false);
+    f.gEmail->resize(f.gEmail->width(), 214);
+    f.lInfoProgresoEmail->setCaption("Obteniendo datos de Emails");
+    f.lInfoProgresoEmail->setVisible(true);
+
+    // Nothing else that talks to Outlook may start inside the search; closing is deferred until
+    // the search has let go of its objects.
+    const BloqueoComandos bloqueo(*this);
+    com::Variant outlook;
+    try {
+        outlook = com::createOleObject("Outlook.Application");
+        const com::Variant mapi = outlook.call("GetNameSpace", {"MAPI"});
+        listaEmails = text::TextList();
+        const std::string carpeta = f.txtCarpetaEmail->text();
+        obtenerEmail(mapi.get("Folders"), carpeta);
+        f.txtEmail->addLines(listaEmails);
+        if (emailsEncontrados > 0) {
+            text::TextList resumen;
+            resumen.add("");
+            resumen.add("");
+            resumen.add("Emails encontrados: " + std::to_string(emailsEncontrados));
+            resumen.add("Tama\xF1o ocupado: " +
+                        tamanoOcupado(tamanoTotal, separadorMilesDelUsuario()));
+            f.txtResultadoEmail->addLines(resumen);
+        }
+    } catch (const std::exception& error) {
+        f.txtResultadoEmail->addLine(std::string("Error al obtener los emails: ") + error.what());
+    } catch (const BusquedaCancelada&) {
+    }
+
+    f.tabEmail->setVisible(true);
+    outlook.clear();
+    f.txtEmail->setVisible(true);
+    f.gEmail->resize(f.gEmail->width(), 104);
+    f.lInfoEmailEncontrados2->setCaption(
+        emailsEncontrados <= 0 ? "No se han encontrado coincidencias"
+                               : "Emails encontrados: " + std::to_string(emailsEncontrados));
 }

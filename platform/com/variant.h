@@ -26,6 +26,7 @@ public:
     // Windows-1252 text, carried as an automation string.
     Variant(const char* text);
     Variant(std::string_view text);
+    Variant(const std::string& text) : Variant(std::string_view(text)) {}
     Variant(ComPtr<IDispatch> object) : m_value(std::move(object)) {}
 
     Type type() const { return static_cast<Type>(m_value.index()); }

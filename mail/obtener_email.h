@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "text/text_list.h"
+
+// What the folder search and the search run share.
+namespace UnidadMenuPrincipal {
+
+// The result blocks of the matches, one text line each.
+extern text::TextList listaEmails;
+extern std::int32_t emailsEncontrados;
+// Bytes, summed over the matches.
+extern double tamanoTotal;
+
+// The folder name that asks for every folder.
+inline constexpr const char* kTodasLasCarpetas = "Todas las carpetas";
+
+}  // namespace UnidadMenuPrincipal
