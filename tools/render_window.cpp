@@ -1,6 +1,7 @@
 // Renders the real window, page by page, to PNG files in the folder given: what the program
-// shows at start on each page, the e-mail page while a search runs (options box enlarged to its
-// progress panel, results hidden) and after it, and the window enlarged, for the anchors.
+// shows at start on each page, the contacts exported, the e-mail page while a real search runs
+// (options box enlarged to its progress panel, results hidden) and after it, and the window
+// enlarged, for the anchors. Run it on a profile with data, e.g. the demo profile.
 //
 // Folder discovery runs as in the program; a message box it shows is answered and its text
 // printed, so that the tool never waits for a person.
@@ -65,24 +66,27 @@ int main(int argc, char** argv) {
     ui.PageControl1->setCurrentWidget(ui.TabSheet2);
     ok = save(form, folder, "obtener-email.png") && ok;
 
-    // A search under way, with progress texts of the length the search writes.
-    ui.tabEmail->hide();
-    ui.gEmail->resize(ui.gEmail->width(), 214);
-    ui.lInfoProgresoEmail->setCaption("Obteniendo carpeta Bandeja de entrada");
-    ui.lInfoProgresoEmail2->setCaption("Buscando en email 137 de 412");
-    ui.bpEmail2->setMin(1);
-    ui.bpEmail2->setMax(412);
-    ui.bpEmail2->setPosition(137);
-    ui.lInfoEmailEncontrados->setCaption("Emails encontrados: 12");
-    ok = save(form, folder, "obtener-email-buscando.png") && ok;
+    // The contacts exported by the real command.
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    form.bObterContactosClick();
+    ok = save(form, folder, "obtener-contactos-exportados.png") && ok;
 
-    // The search over: the results below the options box.
-    ui.gEmail->resize(ui.gEmail->width(), 104);
-    ui.tabEmail->show();
-    ui.txtEmail->addLine("Emisor: Quendral Tavimor");
-    ui.txtEmail->addLine("Asunto: Prueba de b\xfasqueda");
-    ui.lInfoEmailEncontrados2->setCaption("Emails encontrados: 12");
+    // A real search over every folder, grabbed once while it runs (from the input it lets
+    // through) and again when it is over, on both result pages.
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    ui.txtCarpetaEmail->setText("Todas las carpetas");
+    ui.txtTextoBusquedaEmail->setText(QStringLiteral("presupuesto"));
+    ui.opBuscarCuerpo->setChecked(true);
+    bool grabbedWhileSearching = false;
+    QTimer::singleShot(0, &form, [&] {
+        grabbedWhileSearching = save(form, folder, "obtener-email-buscando.png");
+    });
+    form.bObtenerEmailClick();
+    ok = grabbedWhileSearching && ok;
     ok = save(form, folder, "obtener-email-resultado.png") && ok;
+    ui.tabEmail->setCurrentWidget(ui.tabEmailErrores);
+    ok = save(form, folder, "obtener-email-resumen.png") && ok;
+    ui.tabEmail->setCurrentWidget(ui.tabEmailEmail);
 
     form.resize(form.width() + 100, form.height() + 50);
     ok = save(form, folder, "obtener-email-ampliada.png") && ok;
