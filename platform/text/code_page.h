@@ -21,6 +21,9 @@ std::u16string fromCodePage(std::string_view narrow);
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view wide);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // The ASCII-only upper-casing used to match member names.
 std::u16string asciiUpper(std::u16string_view wide);
 
