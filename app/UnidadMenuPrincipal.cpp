@@ -7,9 +7,26 @@
 #include "shell/open_document.h"
 #include "vcl/design_properties.h"
 
+namespace {
+
+// What VCL's form file holds for dlGuardar; the dialog is no widget, so the .ui has no place
+// for it.
+void disenarDlGuardar(vcl::SaveDialog& dialogo) {
+    dialogo.setTitle("Guardar resultados");
+    dialogo.setDefaultExt("txt");
+    dialogo.setFilter("Ficheros de texto (*.txt)|*.txt|Todos los ficheros|*.*");
+    dialogo.setFilterIndex(1);
+    dialogo.setOptions(vcl::SaveDialog::Option::OverwritePrompt |
+                       vcl::SaveDialog::Option::HideReadOnly |
+                       vcl::SaveDialog::Option::EnableSizing);
+}
+
+}  // namespace
+
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     m_ui.setupUi(this);
     vcl::applyDesignProperties(this);
+    disenarDlGuardar(m_dlGuardar);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));
     FormCreate();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui_UnidadMenuPrincipal.h"
+#include "vcl/save_dialog.h"
 
 namespace com {
 class Variant;
@@ -21,6 +22,8 @@ public:
     ~TformMenuPrincipal() override;
 
     Ui::TformMenuPrincipal& ui() { return m_ui; }
+    // One save dialog for both results, so the filter chosen for one is offered for the other.
+    vcl::SaveDialog& dlGuardar() { return m_dlGuardar; }
 
     void obtenerCarpetas();
     void listaContactos();
@@ -59,6 +62,7 @@ private:
     };
 
     Ui::TformMenuPrincipal m_ui;
+    vcl::SaveDialog m_dlGuardar;
     bool m_comandoEnCurso = false;
     bool m_cerrarAlTerminar = false;
 };

@@ -1,9 +1,20 @@
 #include "UnidadMenuPrincipal.h"
+#include "vcl/text_file.h"
+
+// Neither command catches: a file that cannot be written reaches the application's error box.
 
 void TformMenuPrincipal::Button1Click() {
-    // filled in with the command
+    m_dlGuardar.setTitle("Guardar Contactos...");
+    m_dlGuardar.setFileName("Contactos");
+    if (m_dlGuardar.execute(this)) {
+        vcl::saveTextToFile(m_ui.txtContactos->text(), m_dlGuardar.fileName());
+    }
 }
 
 void TformMenuPrincipal::bGuardarEmailClick() {
-    // filled in with the command
+    m_dlGuardar.setTitle("Guardar Email...");
+    m_dlGuardar.setFileName("Emails");
+    if (m_dlGuardar.execute(this)) {
+        vcl::saveTextToFile(m_ui.txtEmail->text(), m_dlGuardar.fileName());
+    }
 }

@@ -1,0 +1,73 @@
+#include "vcl/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "vcl/qt_text.h"
+
+namespace vcl {
+
+namespace {
+
+// Closes on every path out; the normal path closes first and checks what close says.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// The path as the user would read it: file names are in the locale's encoding, messages in
+// Windows-1252.
+std::string displayName(const std::filesystem::path& path) {
+    return toText(QFile::decodeName(QByteArray::fromStdString(path.native())));
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw StreamWriteError("Stream write error");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// A file system may accept the bytes and report a full disk only when it writes them out; the
+// file is not saved until they are on the disk. Devices and pipes have nothing to sync.
+void flushToDisk(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == EROFS) return;
+        throw StreamWriteError("Stream write error");
+    }
+}
+
+}  // namespace
+
+void saveTextToFile(std::string_view bytes, const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.get() < 0) throw FileCreateError("Cannot create file " + displayName(path));
+    writeAll(file.get(), bytes);
+    flushToDisk(file.get());
+    // Retrying close after EINTR could close a descriptor another thread has just been given.
+    if (::close(file.release()) != 0 && errno != EINTR)
+        throw StreamWriteError("Stream write error");
+}
+
+}  // namespace vcl
