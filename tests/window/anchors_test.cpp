@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "UnidadMenuPrincipal.h"
+#include "window/form_without_outlook.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ protected:
         growWindow(m_form, {100, 50});
     }
 
-    TformMenuPrincipal m_form;
+    FormWithoutOutlook m_window;
+    TformMenuPrincipal& m_form = m_window.form;
     Ui::TformMenuPrincipal& m_ui = m_form.ui();
 };
 

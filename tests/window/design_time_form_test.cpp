@@ -14,6 +14,7 @@
 #include <set>
 
 #include "UnidadMenuPrincipal.h"
+#include "window/form_without_outlook.h"
 
 namespace {
 
@@ -156,7 +157,8 @@ void expectKindDefaults(QWidget* widget) {
 
 class DesignTimeForm : public ::testing::Test {
 protected:
-    TformMenuPrincipal m_form;
+    FormWithoutOutlook m_window;
+    TformMenuPrincipal& m_form = m_window.form;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "UnidadMenuPrincipal.h"
 #include "support/url_catcher.h"
 #include "vcl/application.h"
+#include "window/form_without_outlook.h"
 
 using testing_support::UrlCatcher;
 
@@ -19,7 +20,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_form));
     }
 
-    TformMenuPrincipal m_form;
+    FormWithoutOutlook m_window;
+    TformMenuPrincipal& m_form = m_window.form;
 };
 
 }  // namespace
