@@ -54,11 +54,21 @@ void TformMenuPrincipal::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+namespace {
+
+// The button's own Enabled: isEnabled() also says false for a button inside a disabled box, and
+// giving that back would leave the button disabled once the box is enabled.
+bool habilitadoPropio(const QWidget* boton) {
+    return boton->isEnabledTo(boton->parentWidget());
+}
+
+}  // namespace
+
 TformMenuPrincipal::BloqueoComandos::BloqueoComandos(TformMenuPrincipal& form)
     : m_form(form),
-      m_obtenerEmail(form.m_ui.bObtenerEmail->isEnabled()),
-      m_obterContactos(form.m_ui.bObterContactos->isEnabled()),
-      m_obtenerCarpetas(form.m_ui.bObtenerCarpetas->isEnabled()) {
+      m_obtenerEmail(habilitadoPropio(form.m_ui.bObtenerEmail)),
+      m_obterContactos(habilitadoPropio(form.m_ui.bObterContactos)),
+      m_obtenerCarpetas(habilitadoPropio(form.m_ui.bObtenerCarpetas)) {
     form.m_comandoEnCurso = true;
     form.m_cerrarAlTerminar = false;
     form.m_ui.bObtenerEmail->setEnabled(false);
