@@ -1,5 +1,8 @@
 #include "mail/obtener_email.h"
 
+#include <QWidget>
+#include <array>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -33,10 +36,57 @@ void anadirBloque(bool soloAsunto, const std::string& emisor, const std::string&
     for (const char* linea : {"", "", kAsteriscos.c_str(), "", ""}) listaEmails.add(linea);
 }
 
+// Painting the bar and the two labels for every e-mail cost several times reading the e-mail
+// (the bar alone a third of a millisecond), yet a screen shows one frame in 1/60 s. Every value
+// is still set for every e-mail; the three controls only paint at most once a frame, and always
+// at a folder's last e-mail, so what stays on screen is what was set last.
+using Controles = std::array<QWidget*, 3>;
+
+class PintadoPorFotograma {
+public:
+    void retener(const Controles& controles, bool ultimo) {
+        const auto ahora = std::chrono::steady_clock::now();
+        const bool toca = ultimo || ahora - m_ultimoFotograma >= kFotograma;
+        if (toca) m_ultimoFotograma = ahora;
+        // Enabling paints what was held back.
+        for (QWidget* control : controles) {
+            if (control->updatesEnabled() != toca) control->setUpdatesEnabled(toca);
+        }
+    }
+
+private:
+    static constexpr std::chrono::microseconds kFotograma{16667};
+    std::chrono::steady_clock::time_point m_ultimoFotograma{};
+};
+
+PintadoPorFotograma pintado;
+
+// The outermost folder search lets the controls paint again, however it ends.
+class Nivel {
+public:
+    explicit Nivel(const Controles& controles) : m_controles(controles) { ++profundidad(); }
+    ~Nivel() {
+        if (--profundidad() > 0) return;
+        for (QWidget* control : m_controles) control->setUpdatesEnabled(true);
+    }
+    Nivel(const Nivel&) = delete;
+    Nivel& operator=(const Nivel&) = delete;
+
+private:
+    static int& profundidad() {
+        static int niveles = 0;
+        return niveles;
+    }
+
+    Controles m_controles;
+};
+
 }  // namespace
 
 void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::string& carpeta) {
     auto& f = ui();
+    const Controles progreso = {f.bpEmail2, f.lInfoProgresoEmail2, f.lInfoEmailEncontrados};
+    const Nivel nivel(progreso);
     const std::int32_t n = folders.get("Count").toInt();
     for (std::int32_t i = 1; i <= n; ++i) {
         const auto carpetaActual = [&] { return folders.get("Item", {i}); };
@@ -50,6 +100,7 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
             f.bpEmail2->setMax(carpetaActual().get("Items").get("count").toInt());
             const std::int32_t m = carpetaActual().get("Items").get("count").toInt();
             for (std::int32_t k = 1; k <= m; ++k) {
+                pintado.retener(progreso, k == m);
                 f.bpEmail2->setPosition(k);
                 f.lInfoProgresoEmail2->setCaption(
                     "Buscando en email " + std::to_string(k) + " de " +

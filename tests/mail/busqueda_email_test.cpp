@@ -73,6 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{"under_512_bytes_shows_no_digit", {200, 311}, " KB"}),
     [](const auto& param) { return std::string(param.param.what); });
 
+TEST_F(MailSearchTest, results_of_several_megabytes_are_listed_line_for_line) {
+    // Long lines and empty ones by turns, so that where the memo's slices end varies.
+    std::vector<File> files;
+    std::vector<Lines> blocks;
+    for (int i = 0; i < 3; ++i) {
+        std::string body;
+        Lines lines;
+        for (int n = 0; body.size() < 1200000; ++n) {
+            lines.push_back(n % 3 == 2 ? "" : std::string(70 + (n + i) % 9, 'a' + n % 26));
+            body += lines.back() + "\r\n";
+        }
+        files.push_back({"Entrada/" + std::to_string(i) + ".eml", eml(kAna, "Largo", body)});
+        blocks.push_back(mail_testing::bloque("Ana Gil", "Largo", lines));
+    }
+    searchIn({store("Correo", files)});
+    search("Entrada");
+    EXPECT_EQ(emailLines(), joined(blocks));
+}
+
 TEST_F(MailSearchTest, each_search_reports_only_its_own_matches) {
     searchIn({store("Correo", {{"A/1.eml", emlOfSize("Uno", 3000)},
                                {"A/2.eml", emlOfSize("Dos", 3000)},
@@ -240,6 +259,10 @@ TEST_P(CloseDuringSearchTest, a_close_request_stops_at_the_next_email_lets_go_an
     EXPECT_EQ(com::DispatchObject::liveObjects(), m_before);
     EXPECT_TRUE(resultLines().empty());
     EXPECT_TRUE(ui.bObtenerEmail->isEnabled());
+    // The progress was stopped in mid-folder, maybe while its painting was held back.
+    EXPECT_TRUE(ui.bpEmail2->updatesEnabled());
+    EXPECT_TRUE(ui.lInfoProgresoEmail2->updatesEnabled());
+    EXPECT_TRUE(ui.lInfoEmailEncontrados->updatesEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 5000));
 }
 

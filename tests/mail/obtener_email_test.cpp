@@ -133,6 +133,37 @@ TEST_F(MailSearchTest, an_empty_folder_name_reads_no_email_yet_shows_every_folde
     EXPECT_EQ(ui.lInfoEmailEncontrados2->caption(), "No se han encontrado coincidencias");
 }
 
+TEST_F(MailSearchTest, the_progress_left_on_screen_is_the_last_one_set) {
+    std::vector<mail_testing::File> files;
+    for (const char* folder : {"A", "B"}) {
+        for (int i = 0; i < 30; ++i) {
+            files.push_back({std::string(folder) + "/" + std::to_string(i) + ".eml",
+                             eml(kAna, "E" + std::to_string(i), "")});
+        }
+    }
+    searchIn({store("Correo", files)});
+    auto& ui = shownForm().ui();
+    Lines progreso;
+    Lines encontrados;
+    {
+        const PaintedCaptions paintedProgress(*ui.lInfoProgresoEmail2);
+        const PaintedCaptions paintedFound(*ui.lInfoEmailEncontrados);
+        search("Todas las carpetas");
+        progreso = paintedProgress.captions();
+        encontrados = paintedFound.captions();
+    }
+    ASSERT_FALSE(progreso.empty());
+    EXPECT_EQ(progreso.back(), "Buscando en email 30 de 30");
+    ASSERT_FALSE(encontrados.empty());
+    EXPECT_EQ(encontrados.back(), "Emails encontrados: 60");
+    EXPECT_EQ(ui.bpEmail2->position(), 30);
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui.bpEmail2), static_cast<QWidget*>(ui.lInfoProgresoEmail2),
+          static_cast<QWidget*>(ui.lInfoEmailEncontrados)}) {
+        EXPECT_TRUE(control->updatesEnabled()) << control->objectName().toStdString();
+    }
+}
+
 struct MatchCase {
     const char* what;
     std::string carpeta;
