@@ -110,6 +110,7 @@ TEST_F(MailSearchTest, each_search_reports_only_its_own_matches) {
 TEST_F(MailSearchTest, without_outlook_the_error_is_one_result_line_and_the_window_is_restored) {
     searchIn({store("Correo", {{"Entrada/1.eml", eml(kAna, "Uno", "")}})});
     auto& ui = form().ui();
+    // Results of an earlier search, for the failed one to clear.
     search("Entrada");
     m_profile.removeOutlook();
     search("Entrada");
@@ -135,7 +136,6 @@ TEST_F(MailSearchTest, the_page_of_results_the_user_had_open_stays_open) {
 TEST_F(MailSearchTest, no_outlook_object_outlives_a_search) {
     searchIn({agenda(),
               store("Correo", {{"Entrada/1.eml", eml(kAna, "Uno", "")}, {"Rotos/2.eml", ""}})});
-    form();
     const std::size_t before = com::DispatchObject::liveObjects();
     search("Todas las carpetas");
     ASSERT_EQ(UnidadMenuPrincipal::emailsEncontrados, 1);
