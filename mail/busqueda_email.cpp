@@ -9,30 +9,6 @@
 
 using namespace UnidadMenuPrincipal;
 
-namespace {
-
-// Added in one go, the result would have the memo make two copies of it on the side (its bytes
-// and their UTF-16), 120 MB for 20,000 e-mails of 2 KB, in memory fresh from the system at every
-// search; slices of a megabyte reuse the same memory. A slice is its lines joined by LF, which
-// addLine shows as those lines; no line of the list holds a break of its own.
-void anadirPorPartes(vcl::Memo& memo, const text::TextList& lineas) {
-    constexpr std::size_t kParte = 1 << 20;
-    std::string parte;
-    std::size_t enParte = 0;
-    for (const std::string& linea : lineas.lines()) {
-        if (enParte++ > 0) parte += '\n';
-        parte += linea;
-        if (parte.size() >= kParte) {
-            memo.addLine(parte);
-            parte.clear();
-            enParte = 0;
-        }
-    }
-    if (enParte > 0) memo.addLine(parte);
-}
-
-}  // namespace
-
 void TformMenuPrincipal::bObtenerEmailClick() {
     auto& f = ui();
     f.tabEmail->setVisible(false);
@@ -59,7 +35,7 @@ void TformMenuPrincipal::bObtenerEmailClick() {
         listaEmails = text::TextList();
         const std::string carpeta = f.txtCarpetaEmail->text();
         obtenerEmail(mapi.get("Folders"), carpeta);
-        anadirPorPartes(*f.txtEmail, listaEmails);
+        f.txtEmail->addLines(listaEmails);
         if (emailsEncontrados > 0) {
             text::TextList resumen;
             resumen.add("");

@@ -54,13 +54,19 @@ void Memo::addLine(std::string_view line) {
 }
 
 void Memo::addLines(const text::TextList& lines) {
-    if (lines.empty()) return;
-    std::size_t size = 0;
-    for (const auto& line : lines.lines()) size += line.size() + 1;
+    // Inserted in slices of about a megabyte: joined in one go, a search's result would cost
+    // two whole copies on the side (its bytes and their UTF-16), 120 MB for 20,000 e-mails,
+    // fresh from the system at every search; slices reuse the same memory.
+    constexpr std::size_t kSlice = 1 << 20;
     std::string joined;
-    joined.reserve(size);
-    for (const auto& line : lines.lines()) appendLine(joined, line);
-    appendTerminatedLines(std::move(joined));
+    for (const auto& line : lines.lines()) {
+        appendLine(joined, line);
+        if (joined.size() >= kSlice) {
+            appendTerminatedLines(joined);
+            joined.clear();
+        }
+    }
+    if (!joined.empty()) appendTerminatedLines(joined);
 }
 
 void Memo::clearAll() {
