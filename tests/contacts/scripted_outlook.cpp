@@ -1,8 +1,7 @@
 #include "contacts/scripted_outlook.h"
 
-#include <atomic>
-
 #include "com/com_runtime.h"
+#include "com/object_factory.h"
 #include "server/server_registration.h"
 #include "text/code_page.h"
 
@@ -13,36 +12,6 @@ namespace {
 // Not Outlook's class id, so that nothing mistakes the scripted class for the stand-in's.
 constexpr com::CLSID kScriptedClsid = {
     0x7A3C0E11, 0x5C1D, 0x4B2A, {0x8E, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x51}};
-
-class Factory final : public com::IClassFactory {
-public:
-    explicit Factory(std::function<com::Variant()> make) : m_make(std::move(make)) {}
-
-    com::HRESULT QueryInterface(const com::IID& iid, void** object) override {
-        if (!object) return com::E_POINTER;
-        if (iid == com::IID_IUnknown || iid == com::IID_IClassFactory) {
-            AddRef();
-            *object = static_cast<com::IClassFactory*>(this);
-            return com::S_OK;
-        }
-        *object = nullptr;
-        return com::E_NOINTERFACE;
-    }
-    com::ULONG AddRef() override { return ++m_references; }
-    com::ULONG Release() override {
-        const com::ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
-    com::HRESULT CreateInstance(com::IUnknown*, const com::IID& iid, void** object) override {
-        const com::Variant application = m_make();
-        return application.object()->QueryInterface(iid, object);
-    }
-
-private:
-    std::function<com::Variant()> m_make;
-    std::atomic<com::ULONG> m_references{1};
-};
 
 }  // namespace
 
@@ -70,9 +39,7 @@ com::Variant scripted(std::vector<std::pair<std::u16string, Member>> members) {
 }
 
 ScriptedOutlook::ScriptedOutlook(std::function<com::Variant()> makeApplication) {
-    auto* factory = new Factory(std::move(makeApplication));
-    com::registerClass(u"Outlook.Application", kScriptedClsid, factory);
-    factory->Release();
+    com::registerClass(u"Outlook.Application", kScriptedClsid, std::move(makeApplication));
 }
 
 ScriptedOutlook::~ScriptedOutlook() {
