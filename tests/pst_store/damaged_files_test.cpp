@@ -10,18 +10,9 @@ namespace {
 
 using outlook::pst::openPstStore;
 using outlook::store::StoreError;
+using pst_testing::failureOf;
 using pst_testing::readBytes;
 using pst_testing::samplePst;
-
-std::string failureOf(const std::filesystem::path& file) {
-    try {
-        openPstStore(file);
-    } catch (const StoreError& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << file << " opened";
-    return {};
-}
 
 // Reads every folder and item, as an export would; damaged items may fail, nothing else may.
 std::size_t readEverything(const outlook::store::Folder& folder) {

@@ -9,6 +9,7 @@ namespace {
 
 using outlook::pst::openPstStore;
 using outlook::store::StoreError;
+using pst_testing::failureOf;
 using pst_testing::PromptInstalled;
 using pst_testing::ScriptedPrompt;
 
@@ -40,16 +41,6 @@ protected:
         auto prompt = std::make_shared<ScriptedPrompt>(std::move(answers));
         m_installed = std::make_unique<PromptInstalled>(prompt);
         return prompt;
-    }
-
-    std::string failureOf(const std::filesystem::path& file) {
-        try {
-            openPstStore(file);
-        } catch (const StoreError& error) {
-            return error.what();
-        }
-        ADD_FAILURE() << file << " opened";
-        return {};
     }
 
     testing_support::TempDir m_dir;

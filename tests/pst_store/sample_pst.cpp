@@ -82,4 +82,14 @@ const outlook::store::Folder& subfolderNamed(const outlook::store::Folder& folde
     throw std::runtime_error("no such subfolder");
 }
 
+std::string failureOf(const std::filesystem::path& file) {
+    try {
+        outlook::pst::openPstStore(file);
+    } catch (const outlook::store::StoreError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << file << " opened";
+    return {};
+}
+
 }  // namespace pst_testing

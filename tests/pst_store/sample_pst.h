@@ -25,6 +25,9 @@ std::string readBytes(const std::filesystem::path& file);
 std::shared_ptr<const outlook::store::Store> openSample(
     std::string_view name, std::optional<std::string> password = std::nullopt);
 
+// The description a file fails to open with; the test fails when it opens.
+std::string failureOf(const std::filesystem::path& file);
+
 // Tests over the sample files skip, saying why, when the folder is absent.
 class SamplePstTest : public testing::Test {
 protected:
