@@ -1,6 +1,7 @@
 #include "text/code_page.h"
 
 #include <array>
+#include <utility>
 
 namespace text {
 
@@ -25,6 +26,44 @@ bool isHighSurrogate(char16_t c) {
 }
 bool isLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The code point at `i` and how many bytes it takes; a malformed sequence is U+FFFD over one
+// byte, so that decoding goes on at the next.
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view utf8, std::size_t i) {
+    const std::size_t n = utf8.size();
+    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    const unsigned char b = byteAt(i);
+    char32_t cp = 0;
+    std::size_t len = 0;
+    if (b < 0x80) {
+        return {b, 1};
+    } else if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        len = 4;
+    }
+    bool ok = len > 0 && i + len <= n;
+    for (std::size_t k = 1; ok && k < len; ++k) {
+        const unsigned char cont = byteAt(i + k);
+        if ((cont & 0xC0) != 0x80) {
+            ok = false;
+        } else {
+            cp = (cp << 6) | (cont & 0x3F);
+        }
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+    static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+        ok = false;
+    }
+    if (!ok) return {0xFFFD, 1};
+    return {cp, len};
 }
 
 }  // namespace
@@ -54,48 +93,12 @@ std::u16string fromCodePage(std::string_view narrow) {
     return out;
 }
 
+
 std::u16string utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    while (i < n) {
-        const unsigned char b = byteAt(i);
-        char32_t cp = 0;
-        std::size_t len = 0;
-        if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            len = 4;
-        }
-        bool ok = len > 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const unsigned char cont = byteAt(i + k);
-            if ((cont & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                cp = (cp << 6) | (cont & 0x3F);
-            }
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-        static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            ok = false;
-        }
-        if (!ok) {
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto [cp, len] = decodeUtf8(utf8, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -106,6 +109,38 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
         i += len;
     }
     return out;
+}
+
+void appendCodePageAsUtf8(std::string& out, std::string_view narrow) {
+    for (const char ch : narrow) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out.push_back(ch);
+        } else {
+            appendUtf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
+        }
+    }
+}
+
+void appendUtf8AsCodePage(std::string& out, std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            out.push_back(utf8[i++]);
+            continue;
+        }
+        const auto [cp, len] = decodeUtf8(utf8, i);
+        out.push_back(cp > 0xFFFF ? kDefaultChar : toByte(static_cast<char16_t>(cp)));
+        i += len;
+    }
+}
+
+std::size_t utf8SizeOfCodePage(std::string_view narrow) {
+    std::size_t size = narrow.size();
+    for (const char ch : narrow) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80) size += b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
+    }
+    return size;
 }
 
 std::string utf16ToUtf8(std::u16string_view wide) {

@@ -17,6 +17,14 @@ std::string toCodePage(std::u16string_view wide);
 // controls of the same value, as Windows does.
 std::u16string fromCodePage(std::string_view narrow);
 
+// Windows-1252 and UTF-8 directly, appended to `out`, for texts too large to pass through
+// UTF-16 whole. From UTF-8, what the code page lacks becomes kDefaultChar, a malformed byte
+// too.
+void appendCodePageAsUtf8(std::string& out, std::string_view narrow);
+void appendUtf8AsCodePage(std::string& out, std::string_view utf8);
+// The bytes appendCodePageAsUtf8 makes of `narrow`.
+std::size_t utf8SizeOfCodePage(std::string_view narrow);
+
 // UTF-8 and UTF-16; malformed UTF-8 sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view wide);

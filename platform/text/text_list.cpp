@@ -2,34 +2,48 @@
 
 namespace text {
 
-void TextList::add(std::string line) { m_lines.push_back(std::move(line)); }
+void TextList::add(std::string_view line) {
+    m_bytes += line;
+    m_ends.push_back(m_bytes.size());
+}
 
 void TextList::addStrings(const TextList& other) {
     if (&other == this) {
-        // Inserting a vector's own range into it is undefined: the storage may move mid-copy.
-        const std::vector<std::string> copy = m_lines;
-        m_lines.insert(m_lines.end(), copy.begin(), copy.end());
+        // Appending a list to itself would read its buffer while that grows.
+        const TextList copy = other;
+        addStrings(copy);
         return;
     }
-    m_lines.insert(m_lines.end(), other.m_lines.begin(), other.m_lines.end());
+    const std::size_t base = m_bytes.size();
+    m_bytes += other.m_bytes;
+    m_ends.reserve(m_ends.size() + other.m_ends.size());
+    for (const std::size_t end : other.m_ends) m_ends.push_back(base + end);
 }
 
-void TextList::clear() { m_lines.clear(); }
+void TextList::clear() {
+    m_bytes.clear();
+    m_ends.clear();
+}
+
+std::vector<std::string> TextList::lines() const {
+    std::vector<std::string> copy;
+    copy.reserve(count());
+    for (std::size_t i = 0; i < count(); ++i) copy.emplace_back((*this)[i]);
+    return copy;
+}
 
 std::string TextList::text() const {
-    std::size_t size = 0;
-    for (const auto& line : m_lines) size += line.size() + 2;
     std::string whole;
-    whole.reserve(size);
-    for (const auto& line : m_lines) {
-        whole += line;
+    whole.reserve(m_bytes.size() + 2 * count());
+    for (std::size_t i = 0; i < count(); ++i) {
+        whole += (*this)[i];
         whole += "\r\n";
     }
     return whole;
 }
 
 void TextList::setText(std::string_view whole) {
-    m_lines.clear();
+    clear();
     appendLines(*this, whole);
 }
 
@@ -40,7 +54,7 @@ void appendLines(TextList& list, std::string_view whole) {
     while (start < whole.size()) {
         std::size_t end = start;
         while (end < whole.size() && whole[end] != '\r' && whole[end] != '\n') ++end;
-        list.add(std::string(whole.substr(start, end - start)));
+        list.add(whole.substr(start, end - start));
         if (end < whole.size()) {
             // CR LF is one break; a lone CR or LF is one too, and LF CR is two.
             const bool crLf = whole[end] == '\r' && end + 1 < whole.size() && whole[end + 1] == '\n';
