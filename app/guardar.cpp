@@ -1,5 +1,4 @@
 #include "UnidadMenuPrincipal.h"
-#include "vcl/text_file.h"
 
 // Neither command catches: a file that cannot be written reaches the application's error box.
 
@@ -7,7 +6,7 @@ void TformMenuPrincipal::Button1Click() {
     m_dlGuardar.setTitle("Guardar Contactos...");
     m_dlGuardar.setFileName("Contactos");
     if (m_dlGuardar.execute(this)) {
-        vcl::saveTextToFile(m_ui.txtContactos->text(), m_dlGuardar.fileName());
+        m_ui.txtContactos->saveToFile(m_dlGuardar.fileName());
     }
 }
 
@@ -15,6 +14,6 @@ void TformMenuPrincipal::bGuardarEmailClick() {
     m_dlGuardar.setTitle("Guardar Email...");
     m_dlGuardar.setFileName("Emails");
     if (m_dlGuardar.execute(this)) {
-        vcl::saveTextToFile(m_ui.txtEmail->text(), m_dlGuardar.fileName());
+        m_ui.txtEmail->saveToFile(m_dlGuardar.fileName());
     }
 }

@@ -6,6 +6,7 @@
 #include "mail/busqueda_cancelada.h"
 #include "mail/obtener_email.h"
 #include "mail/tamano_ocupado.h"
+#include "vcl/message_loop.h"
 
 using namespace UnidadMenuPrincipal;
 
@@ -35,7 +36,12 @@ void TformMenuPrincipal::bObtenerEmailClick() {
         listaEmails = text::TextList();
         const std::string carpeta = f.txtCarpetaEmail->text();
         obtenerEmail(mapi.get("Folders"), carpeta);
-        f.txtEmail->addLines(listaEmails);
+        // A whole mailbox's result takes a while to go in: the window keeps taking input, as it
+        // did all through the search.
+        f.txtEmail->addLines(listaEmails, [this] {
+            vcl::processMessages();
+            if (m_cerrarAlTerminar) throw BusquedaCancelada{};
+        });
         if (emailsEncontrados > 0) {
             text::TextList resumen;
             resumen.add("");

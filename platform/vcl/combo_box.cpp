@@ -34,7 +34,7 @@ void ComboBox::addItems(const text::TextList& items) {
     if (items.empty()) return;
     QStringList list;
     list.reserve(static_cast<qsizetype>(items.count()));
-    for (const auto& item : items.lines()) list.append(toQString(item));
+    for (std::size_t i = 0; i < items.count(); ++i) list.append(toQString(items[i]));
     const QString kept = currentText();
     const bool hadCurrent = currentIndex() >= 0;
     QComboBox::addItems(list);

@@ -1,35 +1,82 @@
 #include "vcl/memo.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
-#include "vcl/qt_text.h"
+#include <QAccessible>
+#include <QEvent>
+#include <QFont>
+#include <QPalette>
+
+#include "text/code_page.h"
+#include "vcl/memo_accessible.h"
+#include "vcl/text_file.h"
 
 namespace vcl {
 
 namespace {
 
-// Appends one line with every CR LF, lone CR and lone LF made the document's own break, the same
-// breaks that text::TextList splits at.
-void appendLine(std::string& joined, std::string_view line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\r') {
-            if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
-            joined += '\n';
-        } else {
-            joined += c;
-        }
-    }
-    joined += '\n';
+using Sci = QsciScintillaBase;
+
+constexpr std::size_t kSlice = 1 << 20;
+
+bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 }  // namespace
 
-Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
-    // TMemo's WantTabs is off: Tab moves on to the next control.
-    setTabChangesFocus(true);
+// Tells an accessibility client, when one listens, of the text the program appends. Offsets are
+// in characters, counted once from the start and then carried along.
+class Memo::Announcer {
+public:
+    explicit Announcer(const Memo& memo) : m_memo(memo), m_active(QAccessible::isActive()) {
+        if (m_active)
+            m_offset = static_cast<int>(memo.SendScintilla(
+                Sci::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(memo.length())));
+    }
+
+    void inserted(const std::string& utf8) {
+        if (!m_active) return;
+        const QString added = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        QAccessibleTextInsertEvent event(const_cast<Memo*>(&m_memo), m_offset, added);
+        QAccessible::updateAccessibility(&event);
+        m_offset += static_cast<int>(added.size());
+    }
+
+private:
+    const Memo& m_memo;
+    const bool m_active;
+    int m_offset = 0;
+};
+
+Memo::Memo(QWidget* parent) : QsciScintillaBase(parent) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&MemoAccessible::create);
+        return true;
+    }();
+    (void)accessibleInstalled;
+    useFreshDocument();
+    // On every change the Qt widget counts the characters from the start of the text up to the
+    // change: at a result of hundreds of megabytes each key typed at its end would take
+    // seconds. The memo tells accessibility of what the program adds itself.
+    SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
+    // A plain text box: no margins, no line numbers, no folding, no caret line.
+    for (int margin = 0; margin < 5; ++margin)
+        SendScintilla(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0L);
+    SendScintilla(Sci::SCI_SETMARGINLEFT, 0UL, 2L);
+    SendScintilla(Sci::SCI_SETMARGINRIGHT, 0UL, 2L);
+    // The horizontal scroll bar spans the widest line seen so far, not a fixed guess.
+    SendScintilla(Sci::SCI_SETSCROLLWIDTH, 1UL);
+    SendScintilla(Sci::SCI_SETSCROLLWIDTHTRACKING, 1UL);
+    // Editor commands a text box does not have: cut, copy, delete or duplicate a whole line,
+    // transpose lines, change letter case.
+    for (const int key : {'L', 'D', 'T', 'U'}) {
+        for (const int modifiers : {int(Sci::SCMOD_CTRL), Sci::SCMOD_CTRL | Sci::SCMOD_SHIFT})
+            SendScintilla(Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | modifiers << 16));
+    }
+    applyLook();
 }
 
 text::TextList Memo::lines() const {
@@ -39,51 +86,163 @@ text::TextList Memo::lines() const {
 }
 
 std::string Memo::text() const {
-    // toPlainText() would turn no-break spaces into plain ones and change the bytes saved.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return toText(raw);
+    std::string whole;
+    forEachSlice([&](std::string_view slice) { whole += slice; });
+    return whole;
+}
+
+void Memo::saveToFile(const std::filesystem::path& path) const {
+    TextFileWriter file(path);
+    forEachSlice([&](std::string_view slice) { file.write(slice); });
+    file.close();
 }
 
 void Memo::addLine(std::string_view line) {
-    std::string joined;
-    joined.reserve(line.size() + 1);
-    appendLine(joined, line);
-    appendTerminatedLines(std::move(joined));
+    closeTypedLastLine();
+    std::string bytes;
+    text::appendCodePageAsUtf8(bytes, line);
+    bytes += "\r\n";
+    Announcer announcer(*this);
+    appendUtf8(bytes);
+    announcer.inserted(bytes);
 }
 
-void Memo::addLines(const text::TextList& lines) {
-    // Inserted in slices of about a megabyte: joined in one go, a search's result would cost
-    // two whole copies on the side (its bytes and their UTF-16), 120 MB for 20,000 e-mails,
-    // fresh from the system at every search; slices reuse the same memory.
-    constexpr std::size_t kSlice = 1 << 20;
-    std::string joined;
-    for (const auto& line : lines.lines()) {
-        appendLine(joined, line);
-        if (joined.size() >= kSlice) {
-            appendTerminatedLines(joined);
-            joined.clear();
+void Memo::addLines(const text::TextList& lines, const std::function<void()>& betweenSlices) {
+    if (lines.empty()) return;
+    closeTypedLastLine();
+    // Room for the whole result first: grown as it comes, the buffer would be copied whole
+    // each time, and hold two copies at once for a moment.
+    std::size_t utf8Bytes = 0;
+    for (std::size_t i = 0; i < lines.count(); ++i)
+        utf8Bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
+    SendScintilla(Sci::SCI_ALLOCATE, length() + utf8Bytes + 1);
+
+    Announcer announcer(*this);
+    std::string slice;
+    slice.reserve(kSlice + kSlice / 8);
+    for (std::size_t i = 0; i < lines.count(); ++i) {
+        text::appendCodePageAsUtf8(slice, lines[i]);
+        slice += "\r\n";
+        if (slice.size() >= kSlice) {
+            appendUtf8(slice);
+            announcer.inserted(slice);
+            slice.clear();
+            if (betweenSlices) betweenSlices();
         }
     }
-    if (!joined.empty()) appendTerminatedLines(joined);
+    if (!slice.empty()) {
+        appendUtf8(slice);
+        announcer.inserted(slice);
+    }
 }
 
 void Memo::clearAll() {
-    clear();
+    // A fresh document gives the memory of a long result back; emptying it would keep it.
+    useFreshDocument();
+    SendScintilla(Sci::SCI_SETSCROLLWIDTH, 1UL);
+    applyLook();
 }
 
-void Memo::appendTerminatedLines(std::string joined) {
-    QTextDocument* doc = document();
-    // A last line typed without Enter is closed first, or the new line would run on from it.
-    if (!doc->isEmpty() && !doc->lastBlock().text().isEmpty()) joined.insert(joined.begin(), '\n');
+bool Memo::wordWrap() const {
+    return SendScintilla(Sci::SCI_GETWRAPMODE) != Sci::SC_WRAP_NONE;
+}
+
+void Memo::setWordWrap(bool wrap) {
+    SendScintilla(Sci::SCI_SETWRAPMODE, wrap ? Sci::SC_WRAP_WORD : Sci::SC_WRAP_NONE);
+}
+
+void Memo::moveCaretToEnd() {
+    SendScintilla(Sci::SCI_DOCUMENTEND);
+}
+
+void Memo::changeEvent(QEvent* event) {
+    QsciScintillaBase::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        applyLook();
+}
+
+bool Memo::focusNextPrevChild(bool next) {
+    // Tab moves on to the next control, as a memo that does not want tabs; Scintilla would type
+    // it.
+    return QWidget::focusNextPrevChild(next);
+}
+
+std::size_t Memo::length() const {
+    return static_cast<std::size_t>(SendScintilla(Sci::SCI_GETLENGTH));
+}
+
+void Memo::forEachSlice(const std::function<void(std::string_view)>& take) const {
+    const std::size_t total = length();
+    std::string slice;
+    for (std::size_t start = 0; start < total;) {
+        std::size_t size = std::min(kSlice, total - start);
+        // A slice ends before a character, never inside one.
+        while (start + size < total && isUtf8Continuation(charAt(start + size))) ++size;
+        // Scintilla moves its gap out of the range, and copies nothing when it lies beyond.
+        const auto* bytes = reinterpret_cast<const char*>(static_cast<std::intptr_t>(
+            SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start),
+                          static_cast<long>(size))));
+        slice.clear();
+        text::appendUtf8AsCodePage(slice, std::string_view(bytes, size));
+        take(slice);
+        start += size;
+    }
+}
+
+char Memo::charAt(std::size_t position) const {
+    return static_cast<char>(
+        SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(position)));
+}
+
+void Memo::appendUtf8(const std::string& bytes) {
     // Program output is not the user's typing: keeping it undoable would cost a copy of every
-    // result in the undo stack.
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(toQString(joined));
-    doc->setUndoRedoEnabled(true);
+    // result, and an undo step of the user's from before it would no longer fit the text.
+    SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+    SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
+}
+
+void Memo::closeTypedLastLine() {
+    const std::size_t end = length();
+    if (end == 0) return;
+    const char last = charAt(end - 1);
+    if (last != '\r' && last != '\n') appendUtf8("\r\n");
+}
+
+void Memo::useFreshDocument() {
+    // No styles: the text is shown in one style, and a style byte per character would double
+    // what a result costs.
+    const long document = SendScintilla(Sci::SCI_CREATEDOCUMENT, 0UL,
+                                        static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
+    // UTF-8: the screen then shows every Windows-1252 letter, and each comes back as its own
+    // byte when saved.
+    SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    // Enter types CR LF, the break of every line the program adds.
+    SendScintilla(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
+}
+
+void Memo::applyLook() {
+    // The window's font and colours, as every other control.
+    const QFont& shown = font();
+    const QPalette& colours = palette();
+    const auto style = static_cast<unsigned long>(Sci::STYLE_DEFAULT);
+    const QByteArray family = shown.family().toUtf8();
+    SendScintilla(Sci::SCI_STYLESETFONT, style, family.constData());
+    const double points = shown.pointSizeF() > 0 ? shown.pointSizeF()
+                                                 : shown.pixelSize() * 72.0 / logicalDpiY();
+    SendScintilla(Sci::SCI_STYLESETSIZEFRACTIONAL, style,
+                  std::lround(points * int(Sci::SC_FONT_SIZE_MULTIPLIER)));
+    SendScintilla(Sci::SCI_STYLESETBOLD, style, static_cast<long>(shown.bold()));
+    SendScintilla(Sci::SCI_STYLESETITALIC, style, static_cast<long>(shown.italic()));
+    SendScintilla(Sci::SCI_STYLESETFORE, style, colours.color(QPalette::Text));
+    SendScintilla(Sci::SCI_STYLESETBACK, style, colours.color(QPalette::Base));
+    SendScintilla(Sci::SCI_STYLECLEARALL);
+    SendScintilla(Sci::SCI_SETSELFORE, 1UL, colours.color(QPalette::HighlightedText));
+    SendScintilla(Sci::SCI_SETSELBACK, 1UL, colours.color(QPalette::Highlight));
+    SendScintilla(Sci::SCI_SETCARETFORE, colours.color(QPalette::Text));
 }
 
 }  // namespace vcl

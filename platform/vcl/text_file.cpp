@@ -14,23 +14,6 @@ namespace vcl {
 
 namespace {
 
-// Closes on every path out; the normal path closes first and checks what close says.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 // The path as the user would read it: file names are in the locale's encoding, messages in
 // Windows-1252.
 std::string displayName(const std::filesystem::path& path) {
@@ -60,13 +43,23 @@ void flushToDisk(int fd) {
 
 }  // namespace
 
-void saveTextToFile(std::string_view bytes, const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0) throw FileCreateError("Cannot create file " + displayName(path));
-    writeAll(file.get(), bytes);
-    flushToDisk(file.get());
+TextFileWriter::TextFileWriter(const std::filesystem::path& path)
+    : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+    if (m_fd < 0) throw FileCreateError("Cannot create file " + displayName(path));
+}
+
+TextFileWriter::~TextFileWriter() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void TextFileWriter::write(std::string_view bytes) {
+    writeAll(m_fd, bytes);
+}
+
+void TextFileWriter::close() {
+    flushToDisk(m_fd);
     // Retrying close after EINTR could close a descriptor another thread has just been given.
-    if (::close(file.release()) != 0 && errno != EINTR)
+    if (::close(std::exchange(m_fd, -1)) != 0 && errno != EINTR)
         throw StreamWriteError("Stream write error");
 }
 

@@ -18,10 +18,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the bytes to the file exactly as they are, creating it or cutting it to nothing first.
-// The file is written in place, so a write that fails half-way leaves what got there.
-//   FileCreateError   "Cannot create file " + path
-//   StreamWriteError  "Stream write error", for any write or the final flush and close
-void saveTextToFile(std::string_view bytes, const std::filesystem::path& path);
+// A file being written from the start, a slice at a time, so that a text too large to copy can
+// be saved from where it lies. Created, or cut to nothing, when constructed; written in place,
+// so a write that fails half-way leaves what got there.
+//   FileCreateError   "Cannot create file " + path, from the constructor
+//   StreamWriteError  "Stream write error", from write() or close(): any write, the final
+//                     flush or the close
+class TextFileWriter {
+public:
+    explicit TextFileWriter(const std::filesystem::path& path);
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    void write(std::string_view bytes);
+    // The file is not saved until this returns: the bytes are then on the disk.
+    void close();
+
+private:
+    int m_fd;
+};
 
 }  // namespace vcl

@@ -116,8 +116,8 @@ TEST_F(ContactExportTest, writes_quotes_semicolons_and_line_breaks_in_a_value_un
     form().ui().opEncabezado->setChecked(false);
     EXPECT_EQ(exportContacts(),
               memoText({"\"Bar \"El Puerto\"; S.L.\"; \"a;b@example.es\"; \"\"; \"\"; \"\"; \"\"",
-                        // The memo shows the break inside the name as a line break of its own.
-                        "\"Dos", cp1252("líneas\"; \"\"; \"\"; \"\"; \"\"; \"\"")}));
+                        // The break inside the name stays the lone line feed it was.
+                        cp1252("\"Dos\nlíneas\"; \"\"; \"\"; \"\"; \"\"; \"\"")}));
 }
 
 TEST_F(ContactExportTest, writes_windows_1252_with_a_question_mark_for_what_it_lacks) {

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SavingTest, a_last_line_typed_by_hand_is_saved_without_a_line_break) {
     memo(kContactos).addLine("uno");
-    memo(kContactos).moveCursor(QTextCursor::End);
+    memo(kContactos).moveCaretToEnd();
     QTest::keyClicks(&memo(kContactos), "dos");
     ModalBox box;
     SaveDialogUser user(box, {saveIn(folder())});

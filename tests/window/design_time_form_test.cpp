@@ -141,7 +141,7 @@ void expectKindDefaults(QWidget* widget) {
     if (auto* memo = qobject_cast<vcl::Memo*>(widget)) {
         EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_FALSE(memo->wordWrap());
         EXPECT_EQ(memo->text(), "");
     } else if (auto* combo = qobject_cast<vcl::ComboBox*>(widget)) {
         EXPECT_TRUE(combo->isEditable());

@@ -3,10 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
-#include <QTextCursor>
+#include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_dir.h"
 
 namespace {
+
+std::string everyByte() {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    }
+    return bytes;
+}
+
+std::string savedBytes(const vcl::Memo& memo) {
+    const testing_support::TempDir folder;
+    const auto file = folder.path() / "memo.txt";
+    memo.saveToFile(file);
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct LinesCase {
     const char* what;
@@ -20,7 +43,11 @@ const LinesCase kLines[] = {
     {"two lines", {"uno", "dos"}, "uno\r\ndos\r\n", {"uno", "dos"}},
     {"an empty line", {""}, "\r\n", {""}},
     {"a line holding CR LF", {"a\r\nb"}, "a\r\nb\r\n", {"a", "b"}},
-    {"lone CR and lone LF", {"a\rb\nc"}, "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+    {"lone CR and lone LF, kept as they came", {"a\rb\nc"}, "a\rb\nc\r\n", {"a", "b", "c"}},
+    {"a field holding CR LF, lone CR and lone LF", {"\"a\r\nb\"; \"c\rd\nf\""},
+     "\"a\r\nb\"; \"c\rd\nf\"\r\n", {"\"a", "b\"; \"c", "d", "f\""}},
+    {"every byte of the code page but NUL and the breaks", {everyByte()}, everyByte() + "\r\n",
+     {everyByte()}},
     {"Windows-1252 letters and a no-break space",
      {"Espa\xf1"
       "a\xa0\x80"},
@@ -36,11 +63,13 @@ text::TextList listOf(const std::vector<std::string>& lines) {
     return list;
 }
 
+// Each character as a key press of its own, letters outside ASCII too, which QTest cannot type.
 void typeAtEnd(vcl::Memo& memo, const QString& typed) {
-    QTextCursor cursor = memo.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    memo.setTextCursor(cursor);
-    QTest::keyClicks(&memo, typed);
+    memo.moveCaretToEnd();
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&memo, &press);
+    }
 }
 
 }  // namespace
@@ -51,6 +80,7 @@ TEST(Memo, program_lines_end_with_cr_lf_the_last_one_included) {
         vcl::Memo added;
         added.addLines(listOf(example.added));
         EXPECT_EQ(added.text(), example.text);
+        EXPECT_EQ(savedBytes(added), example.text);
         EXPECT_EQ(added.lines(), listOf(example.lines));
 
         vcl::Memo oneByOne;
@@ -64,8 +94,42 @@ TEST(Memo, a_last_line_typed_by_hand_has_no_line_break_until_the_program_adds_on
     memo.addLine("uno");
     typeAtEnd(memo, QStringLiteral("dos"));
     EXPECT_EQ(memo.text(), "uno\r\ndos");
+    EXPECT_EQ(savedBytes(memo), "uno\r\ndos");
     memo.addLine("tres");
     EXPECT_EQ(memo.text(), "uno\r\ndos\r\ntres\r\n");
+}
+
+TEST(Memo, enter_typed_by_hand_breaks_the_line_with_cr_lf) {
+    vcl::Memo memo;
+    typeAtEnd(memo, QStringLiteral("uno"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    typeAtEnd(memo, QString::fromUtf8("a\u00f1o \u20ac \u5c71"));
+    EXPECT_EQ(memo.text(), "uno\r\na\xF1o \x80 ?");
+}
+
+TEST(Memo, the_users_typing_can_be_undone_but_not_what_the_program_added) {
+    vcl::Memo memo;
+    memo.addLine("uno");
+    typeAtEnd(memo, QStringLiteral("dos"));
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.text(), "uno\r\n");
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.text(), "uno\r\n");
+}
+
+TEST(Memo, tab_moves_on_to_the_next_control) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* memo = new vcl::Memo;
+    auto* next = new QLineEdit;
+    layout->addWidget(memo);
+    layout->addWidget(next);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(memo->text(), "");
 }
 
 TEST(Memo, clear_all_empties_it) {
