@@ -111,23 +111,34 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// How many bytes from `from` on are ASCII, which both encodings write alike.
+std::size_t asciiRun(std::string_view bytes, std::size_t from) {
+    std::size_t end = from;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+    return end - from;
+}
+
+}  // namespace
+
 void appendCodePageAsUtf8(std::string& out, std::string_view narrow) {
-    for (const char ch : narrow) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out.push_back(ch);
-        } else {
-            appendUtf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
-        }
+    for (std::size_t i = 0; i < narrow.size();) {
+        const std::size_t run = asciiRun(narrow, i);
+        out.append(narrow.substr(i, run));
+        i += run;
+        if (i == narrow.size()) break;
+        const auto b = static_cast<unsigned char>(narrow[i++]);
+        appendUtf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
     }
 }
 
 void appendUtf8AsCodePage(std::string& out, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            out.push_back(utf8[i++]);
-            continue;
-        }
+        const std::size_t run = asciiRun(utf8, i);
+        out.append(utf8.substr(i, run));
+        i += run;
+        if (i == utf8.size()) break;
         const auto [cp, len] = decodeUtf8(utf8, i);
         out.push_back(cp > 0xFFFF ? kDefaultChar : toByte(static_cast<char16_t>(cp)));
         i += len;
