@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "directory/directory_listing.h"
+#include "directory/text_decoding.h"
 #include "store/store.h"
 
 namespace outlook::directory {
@@ -72,7 +73,8 @@ void FileIndex::addDirectory(std::string dir, const struct stat& seen,
 std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen) {
     if (m_stamps.size() >= std::numeric_limits<std::uint32_t>::max() ||
         m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        throw store::StoreError("The store directory " + m_directories.front().path +
+        throw store::StoreError("The store directory " +
+                                pathForDisplay(m_directories.front().path) +
                                 " holds more files than a store can index");
     }
     m_nameOffsets.push_back(static_cast<std::uint32_t>(m_names.size()));
