@@ -42,6 +42,39 @@ TEST(StoreLayout, folders_and_items_follow_byte_order_and_skip_hidden_and_other_
     EXPECT_EQ(a.item(3).subject, "z");
 }
 
+// Every item as its subject, or "card" for a contact, comma-separated.
+std::string describeItems(const outlook::store::Folder& folder) {
+    std::string text;
+    for (std::size_t i = 0; i < folder.itemCount(); ++i) {
+        if (i > 0) text += ",";
+        const auto item = folder.item(i);
+        text += item.kind == ItemKind::Contact ? "card" : item.subject;
+    }
+    return text;
+}
+
+TEST(StoreLayout, each_folder_keeps_its_own_items_when_subfolders_sort_among_its_files) {
+    testing_support::TempDir dir;
+    dir.write("s/a.eml", mail("root a"));
+    dir.write("s/B/b.eml", mail("B b"));
+    dir.write("s/B/c.vcf", std::string(kCard) + kCard);
+    dir.write("s/B/d.eml", mail("B d"));
+    dir.write("s/B/e.vcf", "");
+    dir.write("s/B/f.eml", mail("B f"));
+    dir.write("s/B/Anidada/new/1.host", mail("maildir new"));
+    dir.write("s/B/Anidada/cur/2.host", mail("maildir cur"));
+    dir.write("s/C/g.eml", mail("C g"));
+    dir.write("s/z.eml", mail("root z"));
+
+    const auto store = openDirectoryStore(dir.path() / "s");
+    const auto& root = store->root();
+    ASSERT_EQ(describeTree(root), "s[2]{B[5]{Anidada[2]},C[1]}");
+    EXPECT_EQ(describeItems(root), "root a,root z");
+    EXPECT_EQ(describeItems(root.folder(0)), "B b,card,card,B d,B f");
+    EXPECT_EQ(describeItems(root.folder(0).folder(0)), "maildir cur,maildir new");
+    EXPECT_EQ(describeItems(root.folder(1)), "C g");
+}
+
 TEST(StoreLayout, maildir_is_one_folder_of_cur_then_new) {
     testing_support::TempDir dir;
     dir.write("s/Bandeja/cur/1700000002.M2P2.host:2,S", mail("cur 2"));

@@ -1,13 +1,17 @@
 #include "directory/directory_folder.h"
 
+#include <stdexcept>
+
 #include "directory/file_bytes.h"
+#include "directory/file_index.h"
 #include "directory/mail_message.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_contact.h"
 
 namespace outlook::directory {
 
-DirectoryFolder::DirectoryFolder(std::string name) : m_name(std::move(name)) {}
+DirectoryFolder::DirectoryFolder(std::string name, const FileIndex& files)
+    : m_name(std::move(name)), m_files(files) {}
 
 std::string DirectoryFolder::name() const {
     return m_name;
@@ -22,12 +26,17 @@ const store::Folder& DirectoryFolder::folder(std::size_t index) const {
 }
 
 std::size_t DirectoryFolder::itemCount() const {
-    return m_slots.size();
+    return m_slotted ? m_slots.size() : m_fileCount;
 }
 
 store::ItemRecord DirectoryFolder::item(std::size_t index) const {
+    if (!m_slotted) {
+        if (index >= m_fileCount) throw std::out_of_range("DirectoryFolder::item");
+        const std::filesystem::path file = m_files.filePath(m_firstFile + index);
+        return readMailRecord(readFileBytes(file), file);
+    }
     const Slot& slot = m_slots.at(index);
-    const std::filesystem::path& file = m_files[slot.file];
+    const std::filesystem::path file = m_files.filePath(slot.file);
     switch (slot.source) {
         case Source::Message:
             return readMailRecord(readFileBytes(file), file);
@@ -66,28 +75,41 @@ store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
 }
 
 DirectoryFolder& DirectoryFolder::addFolder(std::string name) {
-    m_folders.push_back(std::make_unique<DirectoryFolder>(std::move(name)));
+    m_folders.push_back(std::make_unique<DirectoryFolder>(std::move(name), m_files));
     return *m_folders.back();
 }
 
-void DirectoryFolder::addMessage(std::filesystem::path file) {
-    m_files.push_back(std::move(file));
-    m_slots.push_back(Slot{static_cast<std::uint32_t>(m_files.size() - 1), Source::Message, {}});
+void DirectoryFolder::addFile(std::uint32_t file) {
+    if (m_fileCount == 0) m_firstFile = file;
+    ++m_fileCount;
 }
 
-void DirectoryFolder::addCards(std::filesystem::path file, const std::vector<CardSpan>& cards) {
-    if (cards.empty()) return;
-    m_files.push_back(std::move(file));
-    const auto fileIndex = static_cast<std::uint32_t>(m_files.size() - 1);
-    for (const CardSpan& card : cards) m_slots.push_back(Slot{fileIndex, Source::Card, card});
+void DirectoryFolder::addMessage(std::uint32_t file) {
+    addFile(file);
+    if (m_slotted) m_slots.push_back(Slot{file, Source::Message, {}});
+}
+
+void DirectoryFolder::addCards(std::uint32_t file, const std::vector<CardSpan>& cards) {
+    if (!m_slotted) {
+        for (std::uint32_t i = 0; i < m_fileCount; ++i) {
+            m_slots.push_back(Slot{m_firstFile + i, Source::Message, {}});
+        }
+        m_slotted = true;
+    }
+    addFile(file);
+    for (const CardSpan& card : cards) m_slots.push_back(Slot{file, Source::Card, card});
+    if (!cards.empty()) m_holdsCards = true;
+}
+
+void DirectoryFolder::addUnreadableCardFile(std::uint32_t file) {
+    addCards(file, {});
+    m_slots.push_back(Slot{file, Source::UnreadableCards, {}});
     m_holdsCards = true;
 }
 
-void DirectoryFolder::addUnreadableCardFile(std::filesystem::path file) {
-    m_files.push_back(std::move(file));
-    m_slots.push_back(
-        Slot{static_cast<std::uint32_t>(m_files.size() - 1), Source::UnreadableCards, {}});
-    m_holdsCards = true;
+void DirectoryFolder::finish() {
+    m_slots.shrink_to_fit();
+    for (const auto& folder : m_folders) folder->finish();
 }
 
 }  // namespace outlook::directory

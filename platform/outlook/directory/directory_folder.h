@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +10,17 @@
 
 namespace outlook::directory {
 
+class FileIndex;
+
 // A folder of a store directory: its subfolders and where each of its items lies, indexed when
 // the store opens. item() reads and parses the item's file (or the card's bytes) at every call.
+//
+// A folder's files are one run of the store's file index, so a folder of messages alone needs
+// nothing per item: item k is the run's file k. A folder with .vcf files, whose files may hold
+// many items or none, keeps a slot per item.
 class DirectoryFolder final : public store::Folder {
 public:
-    explicit DirectoryFolder(std::string name);
+    DirectoryFolder(std::string name, const FileIndex& files);
 
     std::string name() const override;
     std::size_t folderCount() const override;
@@ -23,12 +28,14 @@ public:
     std::size_t itemCount() const override;
     store::ItemRecord item(std::size_t index) const override;
 
-    // Building the index, in the order the items are to have.
+    // Building the index, in the order the items are to have; each file is the index's next.
     DirectoryFolder& addFolder(std::string name);
-    void addMessage(std::filesystem::path file);
-    void addCards(std::filesystem::path file, const std::vector<CardSpan>& cards);
+    void addMessage(std::uint32_t file);
+    void addCards(std::uint32_t file, const std::vector<CardSpan>& cards);
     // A .vcf file that could not be read at opening: one item that reports why when fetched.
-    void addUnreadableCardFile(std::filesystem::path file);
+    void addUnreadableCardFile(std::uint32_t file);
+    // Gives back what growing the index left unused, here and in the subfolders.
+    void finish();
 
     // Whether any item came from a .vcf file, broken ones included.
     bool holdsCards() const { return m_holdsCards; }
@@ -37,17 +44,21 @@ public:
 private:
     enum class Source : std::uint8_t { Message, Card, UnreadableCards };
     struct Slot {
-        std::uint32_t file = 0;  // index in m_files
+        std::uint32_t file = 0;
         Source source = Source::Message;
         CardSpan card;
     };
 
+    void addFile(std::uint32_t file);
     store::ItemRecord readCard(const std::filesystem::path& file, const CardSpan& card) const;
 
     std::string m_name;
+    const FileIndex& m_files;
     std::vector<std::unique_ptr<DirectoryFolder>> m_folders;
-    std::vector<std::filesystem::path> m_files;
-    std::vector<Slot> m_slots;
+    std::uint32_t m_firstFile = 0;
+    std::uint32_t m_fileCount = 0;
+    std::vector<Slot> m_slots;  // only once a .vcf file came
+    bool m_slotted = false;
     bool m_holdsCards = false;
 };
 

@@ -10,8 +10,9 @@
 
 #include "directory/ascii_text.h"
 #include "directory/directory_folder.h"
-#include "directory/disk_snapshot.h"
+#include "directory/directory_listing.h"
 #include "directory/file_bytes.h"
+#include "directory/file_index.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_cards.h"
 
@@ -21,9 +22,9 @@ namespace {
 
 class DirectoryStore final : public store::Store {
 public:
-    DirectoryStore(std::unique_ptr<DirectoryFolder> root, DiskSnapshot snapshot)
-        : m_root(std::move(root)),
-          m_snapshot(std::move(snapshot)),
+    DirectoryStore(std::unique_ptr<FileIndex> files, std::unique_ptr<DirectoryFolder> root)
+        : m_files(std::move(files)),
+          m_root(std::move(root)),
           m_contacts(findContactsFolder(*m_root)) {}
 
     const store::Folder& root() const override { return *m_root; }
@@ -36,7 +37,7 @@ public:
         return *m_contacts;
     }
 
-    bool changedOnDisk() const override { return m_snapshot.changed(); }
+    bool changedOnDisk() const override { return m_files->changed(); }
 
 private:
     static const DirectoryFolder* findContactsFolder(const DirectoryFolder& folder) {
@@ -48,8 +49,9 @@ private:
         return nullptr;
     }
 
+    // The folders refer to the index, so it goes last.
+    std::unique_ptr<FileIndex> m_files;
     std::unique_ptr<DirectoryFolder> m_root;
-    DiskSnapshot m_snapshot;
     const DirectoryFolder* m_contacts;
 };
 
@@ -62,89 +64,101 @@ bool isItemFile(std::string_view name, std::string_view extension) {
     return name.size() > extension.size() && endsWithIgnoringCase(name, extension);
 }
 
-bool statPath(const std::filesystem::path& path, struct stat& info) {
+bool statPath(const std::string& path, struct stat& info) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Walks the tree once, filling the folders and the snapshot together.
+// Walks the tree once, filling the folders and the file index together. A directory's own
+// files are indexed before its subdirectories are entered, so that every folder's files are
+// one run of the index. Only the files that are items are stat()ed, through the listing's open
+// directory; readdir's file types tell the rest apart.
 class Scanner {
 public:
-    explicit Scanner(DiskSnapshot& snapshot) : m_snapshot(snapshot) {}
+    explicit Scanner(FileIndex& files) : m_files(files) {}
 
     // Returns 0, or the errno when `dir` cannot be listed; the folder then stays empty.
-    int scan(const std::filesystem::path& dir, const struct stat& info, DirectoryFolder& folder) {
+    int scan(const std::string& dir, const struct stat& info, DirectoryFolder& folder) {
         // A symbolic link back up the tree must not make the walk endless.
         if (!m_visited.insert({info.st_dev, info.st_ino}).second) return 0;
-        std::vector<std::string> names;
-        const int error = listDirectory(dir, names);
-        m_snapshot.addDirectory(dir, info, names);
-        if (error != 0) return error;
-        if (isMaildir(dir, names)) {
-            scanMaildir(dir, folder);
-            return 0;
-        }
-        for (const std::string& name : names) {
-            if (isHidden(name)) continue;
-            const std::filesystem::path path = dir / name;
-            struct stat entry {};
-            if (!statPath(path, entry)) continue;
-            if (S_ISDIR(entry.st_mode)) {
-                scan(path, entry, folder.addFolder(decodeToUtf8(name)));
-            } else if (S_ISREG(entry.st_mode) && isItemFile(name, ".eml")) {
-                m_snapshot.addFile(path, entry);
-                folder.addMessage(path);
-            } else if (S_ISREG(entry.st_mode) && isItemFile(name, ".vcf")) {
-                m_snapshot.addFile(path, entry);
-                addCardFile(path, folder);
+        std::vector<std::pair<std::string, struct stat>> subdirectories;
+        {
+            DirectoryListing listing;
+            const int error = listing.read(dir);
+            m_files.addDirectory(dir, info, error == 0 ? &listing : nullptr);
+            if (error != 0) return error;
+            if (isMaildir(listing)) {
+                listing.close();
+                scanMaildir(dir, folder);
+                return 0;
             }
+            for (std::size_t i = 0; i < listing.size(); ++i) {
+                const char* name = listing.name(i);
+                if (isHidden(name)) continue;
+                const bool message = isItemFile(name, ".eml");
+                const bool cards = isItemFile(name, ".vcf");
+                if (!message && !cards && !listing.mayBeDirectory(i)) continue;
+                struct stat entry {};
+                if (!listing.statAt(i, entry)) continue;
+                if (S_ISDIR(entry.st_mode)) {
+                    subdirectories.emplace_back(name, entry);
+                } else if (S_ISREG(entry.st_mode) && message) {
+                    folder.addMessage(m_files.addFile(name, entry));
+                } else if (S_ISREG(entry.st_mode) && cards) {
+                    addCardFile(joinPath(dir, name), m_files.addFile(name, entry), folder);
+                }
+            }
+        }
+        for (const auto& [name, entry] : subdirectories) {
+            scan(joinPath(dir, name.c_str()), entry, folder.addFolder(decodeToUtf8(name)));
         }
         return 0;
     }
 
 private:
-    static bool isMaildir(const std::filesystem::path& dir, const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
+    static bool isMaildir(const DirectoryListing& listing) {
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            const std::string_view name = listing.name(i);
             struct stat info {};
-            if ((name == "cur" || name == "new") && statPath(dir / name, info) &&
-                S_ISDIR(info.st_mode)) {
+            if ((name == "cur" || name == "new") && listing.mayBeDirectory(i) &&
+                listing.statAt(i, info) && S_ISDIR(info.st_mode)) {
                 return true;
             }
         }
         return false;
     }
 
-    void scanMaildir(const std::filesystem::path& dir, DirectoryFolder& folder) {
+    void scanMaildir(const std::string& dir, DirectoryFolder& folder) {
         for (const char* part : {"cur", "new"}) {
-            const std::filesystem::path sub = dir / part;
+            const std::string sub = joinPath(dir, part);
             struct stat info {};
             if (!statPath(sub, info) || !S_ISDIR(info.st_mode)) continue;
-            std::vector<std::string> names;
-            const int error = listDirectory(sub, names);
-            m_snapshot.addDirectory(sub, info, names);
+            DirectoryListing listing;
+            const int error = listing.read(sub);
+            m_files.addDirectory(sub, info, error == 0 ? &listing : nullptr);
             if (error != 0) continue;
-            for (const std::string& name : names) {
-                if (isHidden(name)) continue;
-                const std::filesystem::path path = sub / name;
+            for (std::size_t i = 0; i < listing.size(); ++i) {
+                const char* name = listing.name(i);
                 struct stat entry {};
-                if (!statPath(path, entry) || !S_ISREG(entry.st_mode)) continue;
-                m_snapshot.addFile(path, entry);
-                folder.addMessage(path);
+                if (isHidden(name) || !listing.statAt(i, entry) || !S_ISREG(entry.st_mode)) {
+                    continue;
+                }
+                folder.addMessage(m_files.addFile(name, entry));
             }
         }
     }
 
-    static void addCardFile(const std::filesystem::path& path, DirectoryFolder& folder) {
+    static void addCardFile(const std::string& path, std::uint32_t file, DirectoryFolder& folder) {
         std::string bytes;
         try {
             bytes = readFileBytes(path);
         } catch (const store::StoreError&) {
-            folder.addUnreadableCardFile(path);
+            folder.addUnreadableCardFile(file);
             return;
         }
-        folder.addCards(path, findCards(bytes));
+        folder.addCards(file, findCards(bytes));
     }
 
-    DiskSnapshot& m_snapshot;
+    FileIndex& m_files;
     std::set<std::pair<dev_t, ino_t>> m_visited;
 };
 
@@ -164,7 +178,7 @@ std::shared_ptr<const store::Store> openDirectoryStore(const std::filesystem::pa
     const std::filesystem::path path = absoluteDirectory(dir);
     const std::string shown = pathForDisplay(path);
     struct stat info {};
-    if (!statPath(path, info)) {
+    if (!statPath(path.native(), info)) {
         throw store::StoreError("Cannot open the store directory " + shown + ": " +
                                 std::generic_category().message(errno));
     }
@@ -172,14 +186,16 @@ std::shared_ptr<const store::Store> openDirectoryStore(const std::filesystem::pa
         throw store::StoreError("Cannot open the store directory " + shown +
                                 ": it is not a directory");
     }
-    DiskSnapshot snapshot;
-    auto root = std::make_unique<DirectoryFolder>(decodeToUtf8(path.filename().native()));
-    Scanner scanner(snapshot);
-    if (const int error = scanner.scan(path, info, *root)) {
+    auto files = std::make_unique<FileIndex>();
+    auto root = std::make_unique<DirectoryFolder>(decodeToUtf8(path.filename().native()), *files);
+    Scanner scanner(*files);
+    if (const int error = scanner.scan(path.native(), info, *root)) {
         throw store::StoreError("Cannot open the store directory " + shown + ": " +
                                 std::generic_category().message(error));
     }
-    return std::make_shared<DirectoryStore>(std::move(root), std::move(snapshot));
+    files->finish();
+    root->finish();
+    return std::make_shared<DirectoryStore>(std::move(files), std::move(root));
 }
 
 }  // namespace outlook::directory

@@ -74,16 +74,21 @@ std::string decodeToUtf8(std::string_view bytes, std::string_view charset) {
 std::string withCrLf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out.push_back(c);
-        }
+    // Whole lines at a time, found with memchr: bodies are mostly text between breaks.
+    const auto next = [text](char c, std::size_t from) {
+        return std::min(text.find(c, from), text.size());
+    };
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(cr, lf);
+        out.append(text, i, end - i);
+        if (end == text.size()) break;
+        out += "\r\n";
+        i = end + (end == cr && end + 1 == lf ? 2 : 1);
+        if (cr < i) cr = next('\r', i);
+        if (lf < i) lf = next('\n', i);
     }
     return out;
 }

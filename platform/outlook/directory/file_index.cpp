@@ -1,0 +1,139 @@
+#include "directory/file_index.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "directory/directory_listing.h"
+#include "directory/text_decoding.h"
+#include "store/store.h"
+
+namespace outlook::directory {
+
+namespace {
+
+// Wider than any clock tick, and than the two seconds of file systems with coarse timestamps.
+constexpr std::int64_t kRecentMarginNs = 3'000'000'000;
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111eb;
+    return x ^ (x >> 31);
+}
+
+// A file's mtime, size and kind in one word: any change to them gives another word, but for a
+// 2^-64 chance, at half the memory of keeping them apart.
+std::uint64_t stamp(const struct stat& info) {
+    const std::uint64_t kind = S_ISDIR(info.st_mode) ? 1 : 0;
+    return mixed(mixed(static_cast<std::uint64_t>(nanoseconds(info.st_mtim))) ^
+                 mixed(static_cast<std::uint64_t>(info.st_size) * 2 + kind));
+}
+
+// Enough of a directory to stat() its entries by name, without looking its path up each time.
+class OpenDirectory {
+public:
+    explicit OpenDirectory(const std::string& path)
+        : m_fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~OpenDirectory() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+FileIndex::FileIndex() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_recentFromNs = nanoseconds(now) - kRecentMarginNs;
+}
+
+void FileIndex::addDirectory(std::string dir, const struct stat& seen,
+                             const DirectoryListing* listing) {
+    Directory directory{std::move(dir), nanoseconds(seen.st_mtim), 0,
+                        static_cast<std::uint32_t>(m_stamps.size())};
+    if (listing != nullptr && isRecent(directory.mtimeNs)) directory.names = listing->fingerprint();
+    m_directories.push_back(std::move(directory));
+}
+
+std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen) {
+    if (m_stamps.size() >= std::numeric_limits<std::uint32_t>::max() ||
+        m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw store::StoreError("The store directory " +
+                                pathForDisplay(m_directories.front().path) +
+                                " holds more files than a store can index");
+    }
+    m_nameOffsets.push_back(static_cast<std::uint32_t>(m_names.size()));
+    m_names.append(name);
+    m_names.push_back('\0');
+    m_stamps.push_back(stamp(seen));
+    return static_cast<std::uint32_t>(m_stamps.size() - 1);
+}
+
+void FileIndex::finish() {
+    m_directories.shrink_to_fit();
+    m_names.shrink_to_fit();
+    m_nameOffsets.shrink_to_fit();
+    m_stamps.shrink_to_fit();
+}
+
+std::filesystem::path FileIndex::filePath(std::uint32_t file) const {
+    // The last directory whose run starts at or before the file; empty runs come before the
+    // run that holds it.
+    const auto after = std::upper_bound(
+        m_directories.begin(), m_directories.end(), file,
+        [](std::uint32_t f, const Directory& directory) { return f < directory.firstFile; });
+    return joinPath(std::prev(after)->path, m_names.data() + m_nameOffsets[file]);
+}
+
+bool FileIndex::changed() const {
+    // Directories first: they are few and tell most changes.
+    for (const Directory& directory : m_directories) {
+        if (directoryChanged(directory)) return true;
+    }
+    for (std::size_t i = 0; i < m_directories.size(); ++i) {
+        if (filesChanged(i)) return true;
+    }
+    return false;
+}
+
+bool FileIndex::directoryChanged(const Directory& directory) const {
+    struct stat now {};
+    if (::stat(directory.path.c_str(), &now) != 0) return true;
+    if (!S_ISDIR(now.st_mode) || nanoseconds(now.st_mtim) != directory.mtimeNs) return true;
+    if (!isRecent(directory.mtimeNs)) return false;
+    DirectoryListing listing;
+    return listing.read(directory.path) != 0 || listing.fingerprint() != directory.names;
+}
+
+bool FileIndex::filesChanged(std::size_t directory) const {
+    const std::uint32_t first = m_directories[directory].firstFile;
+    const std::uint32_t end = directory + 1 < m_directories.size()
+                                  ? m_directories[directory + 1].firstFile
+                                  : static_cast<std::uint32_t>(m_stamps.size());
+    if (first == end) return false;
+    const OpenDirectory open(m_directories[directory].path);
+    if (open.fd() < 0) return true;
+    for (std::uint32_t file = first; file < end; ++file) {
+        struct stat now {};
+        if (::fstatat(open.fd(), m_names.data() + m_nameOffsets[file], &now, 0) != 0) return true;
+        if (stamp(now) != m_stamps[file]) return true;
+    }
+    return false;
+}
+
+}  // namespace outlook::directory
