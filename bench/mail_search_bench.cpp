@@ -65,6 +65,12 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+struct Gap {
+    double ms = 0;
+    // When it began, after start(): tells a slow start from a slow end.
+    double beganAfter = 0;
+};
+
 // The longest time the event loop did not run: a timer asks to run every 5 ms, and each time it
 // does, the time since it last ran is a gap.
 class LoopGaps {
@@ -74,30 +80,36 @@ public:
         m_timer.setInterval(std::chrono::milliseconds(5));
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const auto now = Clock::now();
-            m_longest = std::max(m_longest, now - m_last);
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestFrom = m_last;
+            }
             m_last = now;
         });
     }
 
     void start() {
         m_longest = {};
-        m_last = Clock::now();
+        m_started = m_last = m_longestFrom = Clock::now();
         m_timer.start();
     }
 
-    // Lets the loop run once more, so that the time after it last ran counts too; in ms.
-    double stop() {
+    // Lets the loop run once more, so that the time after it last ran counts too.
+    Gap stop() {
         QEventLoop loop;
         const auto once = QObject::connect(&m_timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(once);
         m_timer.stop();
-        return std::chrono::duration<double, std::milli>(m_longest).count();
+        return {std::chrono::duration<double, std::milli>(m_longest).count(),
+                std::chrono::duration<double>(m_longestFrom - m_started).count()};
     }
 
 private:
     QTimer m_timer;
+    Clock::time_point m_started;
     Clock::time_point m_last;
+    Clock::time_point m_longestFrom;
     Clock::duration m_longest{};
 };
 
@@ -210,7 +222,7 @@ SaveFigures saveResult(TformMenuPrincipal& form, ModalBoxes& boxes, LoopGaps& ga
     const double processor = bench::processorSeconds();
     const auto start = Clock::now();
     form.ui().bGuardarEmail->click();
-    figures.gapMs = gaps.stop();
+    figures.gapMs = gaps.stop().ms;
     figures.elapsed = since(start);
     figures.processor = bench::processorSeconds() - processor;
     const double peak = bench::peakResidentMiB();
@@ -275,15 +287,15 @@ int measureChild(bool bodies, const fs::path& store, const std::optional<fs::pat
         const double processor = bench::processorSeconds();
         const auto start = Clock::now();
         ui.bObtenerEmail->click();
-        const double gapMs = gaps.stop();
+        const Gap gap = gaps.stop();
         const double elapsed = since(start);
         const double used = bench::processorSeconds() - processor;
         const double peak = bench::peakResidentMiB();
         std::printf(
             "search found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
-            "gap=%.3f platform=%s\n",
-            UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(), gapMs,
-            QGuiApplication::platformName().toUtf8().constData());
+            "gap=%.3f at=%.3f platform=%s\n",
+            UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(),
+            gap.ms, gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
         if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
 
         if (saveIn) {
@@ -313,6 +325,7 @@ struct SearchFigures {
     double peakMiB = 0;
     double textBytes = 0;
     double gapMs = 0;
+    double gapAt = 0;
     std::string platform;
     std::optional<SaveFigures> save;
 };
@@ -339,9 +352,9 @@ std::optional<SearchFigures> runChild(bool bodies, const fs::path& store,
         int identical = 0;
         if (std::sscanf(line,
                         "search found=%d processor=%lf elapsed=%lf rest=%lf peak=%lf text=%lf "
-                        "gap=%lf platform=%63s",
+                        "gap=%lf at=%lf platform=%63s",
                         &f.found, &f.processor, &f.elapsed, &f.restMiB, &f.peakMiB, &f.textBytes,
-                        &f.gapMs, platform) == 8) {
+                        &f.gapMs, &f.gapAt, platform) == 9) {
             f.platform = platform;
         } else if (std::sscanf(line,
                                "save identical=%d bytes=%lf increase=%lf write=%lf "
@@ -356,6 +369,14 @@ std::optional<SearchFigures> runChild(bool bodies, const fs::path& store,
     }
     if (pclose(child) != 0 || f.platform.empty()) return std::nullopt;
     return f;
+}
+
+// The machine's load over the last minute, for judging how much other work shared it.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string load;
+    in >> load;
+    return load + " (" + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors)";
 }
 
 std::string grouped(double value) {
@@ -379,15 +400,16 @@ void printSize(const SizeFigures& s) {
     const double n = static_cast<double>(s.emails);
     std::printf("\n%s e-mails on %s; GMime alone %.1f us/e-mail\n", grouped(n).c_str(),
                 s.bodies.platform.c_str(), s.barePerEmail * 1e6);
-    std::printf("  %-22s %11s %7s %11s %9s %9s %13s %11s %12s\n", "search", "processor", "x bare",
-                "elapsed", "rest MiB", "peak MiB", "result bytes", "over/text", "longest gap");
+    std::printf("  %-22s %11s %7s %11s %9s %9s %13s %10s  %s\n", "search", "processor", "x bare",
+                "elapsed", "rest MiB", "peak MiB", "result bytes", "over/text",
+                "longest gap, from (s after the click)");
     for (const auto& [name, f] :
          {std::pair{"bodies shown", &s.bodies}, std::pair{"\"presupuesto anual\"", &s.text}}) {
         const double overRest = (f->peakMiB - f->restMiB) * 1048576;
-        std::printf("  %-22s %8.1f us %7.2f %8.1f us %9.1f %9.1f %13s %11.2f %9.1f ms\n", name,
-                    f->processor / n * 1e6, f->processor / n / s.barePerEmail, f->elapsed / n * 1e6,
-                    f->restMiB, f->peakMiB, grouped(f->textBytes).c_str(),
-                    f->textBytes > 0 ? overRest / f->textBytes : 0.0, f->gapMs);
+        std::printf("  %-22s %8.1f us %7.2f %8.1f us %9.1f %9.1f %13s %10.2f  %.1f ms, from %.2f\n",
+                    name, f->processor / n * 1e6, f->processor / n / s.barePerEmail,
+                    f->elapsed / n * 1e6, f->restMiB, f->peakMiB, grouped(f->textBytes).c_str(),
+                    f->textBytes > 0 ? overRest / f->textBytes : 0.0, f->gapMs, f->gapAt);
     }
     if (const auto& save = s.bodies.save) {
         std::printf(
@@ -440,6 +462,8 @@ int runAll(const bench::MailBenchOptions& options) {
         "E-mail search of the shown window, \"Todas las carpetas\", %zu folders, e-mails "
         "of about 2.3 KB; each search in a process of its own; stores in %s\n",
         bench::kMailFolders, options.data.c_str());
+    std::printf("over/text is (peak - rest) / result bytes; load average %s\n",
+                loadAverage().c_str());
     std::fflush(stdout);
     std::vector<SizeFigures> sizes;
     bool sound = true;
@@ -472,6 +496,7 @@ int runAll(const bench::MailBenchOptions& options) {
         sizes.push_back(s);
     }
     printTargets(sizes.front(), sizes.back());
+    std::printf("load average at the end %s\n", loadAverage().c_str());
     return sound ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
