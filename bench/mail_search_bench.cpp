@@ -27,6 +27,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -229,7 +230,8 @@ SaveFigures saveResult(TformMenuPrincipal& form, ModalBoxes& boxes, LoopGaps& ga
     figures.increaseMiB = std::max(peak, peakBeforeAnswer) - rest;
     figures.writeIncreaseMiB = peak - restAtAnswer;
     std::error_code error;
-    figures.fileBytes = static_cast<double>(fs::file_size(file, error));
+    const std::uintmax_t saved = fs::file_size(file, error);
+    figures.fileBytes = error ? 0 : static_cast<double>(saved);
     figures.identical = !error && fileHoldsResult(file);
     fs::remove_all(folder);
     return figures;
