@@ -54,7 +54,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kOneInAHundred = "presupuesto anual";
 
-// The targets for the largest store.
+// What the search is held to at 200,000 e-mails.
 constexpr double kPeakOverRestPerTextByte = 3;
 constexpr double kBodiesPerBare = 1.5;
 constexpr double kOneInAHundredPerBare = 1.1;
@@ -423,7 +423,7 @@ void printSize(const SizeFigures& s) {
     }
 }
 
-// The targets, set at 200,000 e-mails, checked at the largest size that ran.
+// The targets, set for 200,000 e-mails, checked at the largest size that ran.
 void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
     const double n = static_cast<double>(largest.emails);
     const auto perBare = [&](const SearchFigures& f) {
