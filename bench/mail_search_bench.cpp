@@ -237,16 +237,80 @@ SaveFigures saveResult(TformMenuPrincipal& form, ModalBoxes& boxes, LoopGaps& ga
     return figures;
 }
 
-void waitUntilExposed(QWidget& window) {
+// False when the window was not on the screen within ten seconds.
+bool waitUntilExposed(QWidget& window) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!(window.windowHandle() != nullptr && window.windowHandle()->isExposed()) &&
-           Clock::now() < deadline) {
+    const auto exposed = [&] {
+        return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+    };
+    while (!exposed() && Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     QCoreApplication::processEvents();
+    return exposed();
 }
 
-// One search in this process, printed as a line for the parent to read.
+// The search in the shown window, printed as lines for the parent to read; the profile lists a
+// store with a contacts folder until the window is open.
+int searchInShownWindow(bool bodies, const fs::path& store, const fs::path& profile,
+                        const std::optional<fs::path>& saveIn) {
+    ModalBoxes boxes;
+    LoopGaps gaps;
+    TformMenuPrincipal form;
+    auto& ui = form.ui();
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    form.show();
+    if (!waitUntilExposed(form)) {
+        std::fprintf(stderr, "the window did not come on the screen\n");
+        return EXIT_FAILURE;
+    }
+    writeFile(profile, store.string() + "\n");
+
+    // A first search for a folder that no store has opens the store, as an earlier search of
+    // the session would have; the memory at rest is the window's with the store open.
+    ui.txtCarpetaEmail->setText("");
+    ui.bObtenerEmail->click();
+
+    ui.txtCarpetaEmail->setText(UnidadMenuPrincipal::kTodasLasCarpetas);
+    ui.txtTextoBusquedaEmail->setText(vcl::toQString(bodies ? "" : kOneInAHundred));
+    ui.opBuscarAsunto->setChecked(true);
+    ui.opBuscarCuerpo->setChecked(true);
+    ui.opMostrarAsunto->setChecked(false);
+    QCoreApplication::processEvents();
+
+    const double rest = bench::residentMiB();
+    const bool peakReset = bench::resetPeakResident();
+    gaps.start();
+    const double processor = bench::processorSeconds();
+    const auto start = Clock::now();
+    ui.bObtenerEmail->click();
+    const Gap gap = gaps.stop();
+    const double elapsed = since(start);
+    const double used = bench::processorSeconds() - processor;
+    const double peak = bench::peakResidentMiB();
+    std::printf(
+        "search found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
+        "gap=%.3f at=%.3f platform=%s\n",
+        UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(), gap.ms,
+        gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
+    if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
+
+    if (saveIn) {
+        const SaveFigures save = saveResult(form, boxes, gaps, *saveIn);
+        std::printf(
+            "save identical=%d bytes=%.0f increase=%.3f write=%.3f processor=%.9f "
+            "elapsed=%.9f gap=%.3f\n",
+            save.identical ? 1 : 0, save.fileBytes, save.increaseMiB, save.writeIncreaseMiB,
+            save.processor, save.elapsed, save.gapMs);
+    }
+    std::fflush(stdout);
+    for (const std::string& box : boxes.unexpected()) {
+        std::fprintf(stderr, "unexpected modal box: %s\n", box.c_str());
+    }
+    return boxes.unexpected().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// One search in this process, with a configuration of its own.
 int measureChild(bool bodies, const fs::path& store, const std::optional<fs::path>& saveIn) {
     const fs::path dir =
         fs::temp_directory_path() / ("tavimor-mail-bench-" + std::to_string(getpid()));
@@ -260,60 +324,7 @@ int measureChild(bool bodies, const fs::path& store, const std::optional<fs::pat
 
     vcl::Application application;
     application.initialize();
-    int status = EXIT_SUCCESS;
-    {
-        ModalBoxes boxes;
-        LoopGaps gaps;
-        TformMenuPrincipal form;
-        auto& ui = form.ui();
-        ui.PageControl1->setCurrentWidget(ui.TabSheet2);
-        form.show();
-        waitUntilExposed(form);
-        writeFile(profile, store.string() + "\n");
-
-        // A first search for a folder that no store has opens the store, as an earlier search
-        // of the session would have; the memory at rest is the window's with the store open.
-        ui.txtCarpetaEmail->setText("");
-        ui.bObtenerEmail->click();
-
-        ui.txtCarpetaEmail->setText(UnidadMenuPrincipal::kTodasLasCarpetas);
-        ui.txtTextoBusquedaEmail->setText(vcl::toQString(bodies ? "" : kOneInAHundred));
-        ui.opBuscarAsunto->setChecked(true);
-        ui.opBuscarCuerpo->setChecked(true);
-        ui.opMostrarAsunto->setChecked(false);
-        QCoreApplication::processEvents();
-
-        const double rest = bench::residentMiB();
-        const bool peakReset = bench::resetPeakResident();
-        gaps.start();
-        const double processor = bench::processorSeconds();
-        const auto start = Clock::now();
-        ui.bObtenerEmail->click();
-        const Gap gap = gaps.stop();
-        const double elapsed = since(start);
-        const double used = bench::processorSeconds() - processor;
-        const double peak = bench::peakResidentMiB();
-        std::printf(
-            "search found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
-            "gap=%.3f at=%.3f platform=%s\n",
-            UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(),
-            gap.ms, gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
-        if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
-
-        if (saveIn) {
-            const SaveFigures save = saveResult(form, boxes, gaps, *saveIn);
-            std::printf(
-                "save identical=%d bytes=%.0f increase=%.3f write=%.3f processor=%.9f "
-                "elapsed=%.9f gap=%.3f\n",
-                save.identical ? 1 : 0, save.fileBytes, save.increaseMiB, save.writeIncreaseMiB,
-                save.processor, save.elapsed, save.gapMs);
-        }
-        for (const std::string& box : boxes.unexpected()) {
-            std::fprintf(stderr, "unexpected modal box: %s\n", box.c_str());
-            status = EXIT_FAILURE;
-        }
-        std::fflush(stdout);
-    }
+    const int status = searchInShownWindow(bodies, store, profile, saveIn);
     application.finalize();
     fs::remove_all(dir);
     return status;
