@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UnidadMenuPrincipal.h"
+#include "process_usage.h"
 #include "store_generator.h"
 #include "vcl/application.h"
 #include "vcl/qt_text.h"
@@ -59,7 +60,7 @@ Result exportContacts(const std::filesystem::path& top, std::size_t contacts) {
     // The header line comes first.
     result.lines = form.ui().txtContactos->lines().count() - 1;
     result.seconds = std::chrono::duration<double>(end - start).count();
-    result.peakMiB = bench::peakMemoryMiB();
+    result.peakMiB = bench::peakResidentMiB();
     return result;
 }
 

@@ -1,127 +1,321 @@
-// The e-mail search of the real window over generated store directories of 2,000 and 20,000
-// e-mails in 50 folders: the time per e-mail, how much of it is reading the e-mail through the
-// stand-in Outlook, and the peak memory. Each size runs in a child process of its own, so that
-// its peak memory is its own.
+// The e-mail search of the real window, shown, over generated store directories of 2,000 and
+// 20,000 e-mails in 50 folders (and 200,000 with --large), beside GMime alone reading the same
+// files in the same run. Run it on a real X server (xvfb-run) and on Qt's offscreen platform:
+// what the window paints and lays out is part of what a user waits for, and a hidden memo costs
+// about half of what a shown one does.
 //
-// Times are the best of a few runs, as elapsed time and as the processor time of the process;
-// on a shared machine the elapsed time also counts the time other work kept the search waiting,
-// so the comparison of the two sizes is made on processor time.
-#include <sys/resource.h>
+// For each size, two searches through the window's own button over "Todas las carpetas": every
+// e-mail with its body shown, and "presupuesto anual", which one e-mail in a hundred holds. Each
+// search runs in a child process of its own, so that its memory is its own, and reports:
+// processor time per e-mail and its ratio to GMime alone, the memory at rest before the search
+// and its peak during it, the bytes of the result text, and the longest time the event loop did
+// not run from the click until the results were in the memo. At the largest size the result of
+// the first search is then saved through the window's save button.
+//
+// Usage: mail_search_bench [--data DIR] [--large]. The stores are kept in DIR between runs.
+// Figures are one run on a shared machine; compare the ratios.
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UnidadMenuPrincipal.h"
-#include "com/automation.h"
+#include "bare_reader.h"
 #include "mail/obtener_email.h"
+#include "mail_bench_options.h"
+#include "process_usage.h"
 #include "store_generator.h"
-#include "text/text_list.h"
 #include "vcl/application.h"
-#include "vcl/memo.h"
 #include "vcl/qt_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kFolders = 50;
-constexpr std::size_t kSizes[] = {2000, 20000};
-constexpr int kRuns = 5;
+constexpr const char* kOneInAHundred = "presupuesto anual";
 
-struct Times {
-    double elapsed = 1e300;
-    double processor = 1e300;
+// What the search is held to at 200,000 e-mails.
+constexpr double kPeakOverRestPerTextByte = 3;
+constexpr double kBodiesPerBare = 1.5;
+constexpr double kOneInAHundredPerBare = 1.1;
+constexpr double kLongestGapMs = 50;
+constexpr double kLargestPerSmallest = 1.1;
+constexpr double kSaveIncreaseMiB = 64;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Gap {
+    double ms = 0;
+    // When it began, after start(): tells a slow start from a slow end.
+    double beganAfter = 0;
 };
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+// The longest time the event loop did not run: a timer asks to run every 5 ms, and each time it
+// does, the time since it last ran is a gap.
+class LoopGaps {
+public:
+    LoopGaps() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(std::chrono::milliseconds(5));
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestFrom = m_last;
+            }
+            m_last = now;
+        });
+    }
 
-// One run of `work`, after `prepare`, which is not timed; the best of each kept.
-void timeRun(Times& best, const std::function<void()>& prepare, const std::function<void()>& work) {
-    prepare();
-    const double processor = processorSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    best.elapsed = std::min(best.elapsed, elapsed.count());
-    best.processor = std::min(best.processor, processorSeconds() - processor);
-}
+    void start() {
+        m_longest = {};
+        m_started = m_last = m_longestFrom = Clock::now();
+        m_timer.start();
+    }
+
+    // Lets the loop run once more, so that the time after it last ran counts too.
+    Gap stop() {
+        QEventLoop loop;
+        const auto once = QObject::connect(&m_timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(once);
+        m_timer.stop();
+        return {std::chrono::duration<double, std::milli>(m_longest).count(),
+                std::chrono::duration<double>(m_longestFrom - m_started).count()};
+    }
+
+private:
+    QTimer m_timer;
+    Clock::time_point m_started;
+    Clock::time_point m_last;
+    Clock::time_point m_longestFrom;
+    Clock::duration m_longest{};
+};
+
+// Answers the save dialog as a user would, through its name box and Save button, and closes any
+// other modal box, which would stop an unattended run, keeping its text as a failure.
+class ModalBoxes {
+public:
+    ModalBoxes() {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start(std::chrono::milliseconds(10));
+    }
+
+    // The next save dialog saves `name` in `folder`; `accepted` runs just before Save is clicked.
+    void saveNextAs(const fs::path& folder, const QString& name, std::function<void()> accepted) {
+        m_folder = folder;
+        m_name = name;
+        m_accepted = std::move(accepted);
+    }
+
+    const std::vector<std::string>& unexpected() const { return m_unexpected; }
+
+private:
+    void poll() {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        auto* files = qobject_cast<QFileDialog*>(box);
+        if (files != nullptr && m_accepted) {
+            files->setDirectory(QString::fromStdString(m_folder.string()));
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(m_name);
+            }
+            const auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr) {
+                std::exchange(m_accepted, nullptr)();
+                save->click();
+                return;
+            }
+        }
+        std::string text = vcl::toText(box->windowTitle());
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            text += ": " + vcl::toText(message->text());
+        m_unexpected.push_back(text);
+        box->close();
+    }
+
+    QTimer m_poll;
+    fs::path m_folder;
+    QString m_name;
+    std::function<void()> m_accepted;
+    std::vector<std::string> m_unexpected;
+};
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// What the search reads of every e-mail, and nothing else: the same folders by the same
-// late-bound names, each e-mail's Subject, SenderName, Body and Size.
-std::size_t readFolders(const com::Variant& folders) {
-    std::size_t read = 0;
-    const std::int32_t n = folders.get("Count").toInt();
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const com::Variant folder = folders.get("Item", {i});
-        const com::Variant items = folder.get("Items");
-        const std::int32_t m = items.get("Count").toInt();
-        for (std::int32_t k = 1; k <= m; ++k) {
-            const com::Variant email = items.get("Item", {k});
-            const std::string subject = email.get("Subject").toText();
-            const std::string sender = email.get("SenderName").toText();
-            const std::string body = email.get("Body").toText();
-            const double size = email.get("Size").toDouble();
-            read += subject.size() + sender.size() + body.size() > 0 && size > 0 ? 1 : 0;
-        }
-        read += readFolders(folder.get("Folders"));
+// The bytes of the result text as the search handed it to the memo: every line ended by CR LF.
+double resultBytes() {
+    double bytes = 0;
+    for (const std::string& line : UnidadMenuPrincipal::listaEmails.lines()) {
+        bytes += static_cast<double>(line.size() + 2);
     }
-    return read;
+    return bytes;
 }
 
-std::size_t readEveryEmail() {
-    const com::Variant outlook = com::createOleObject("Outlook.Application");
-    const com::Variant mapi = outlook.call("GetNameSpace", {"MAPI"});
-    return readFolders(mapi.get("Folders"));
-}
-
-// The search's lines added to an empty, hidden memo in the slices the search adds them in, a
-// megabyte each.
-void fillMemo(const text::TextList& lines) {
-    vcl::Memo memo;
-    std::string slice;
-    std::size_t inSlice = 0;
-    for (const std::string& line : lines.lines()) {
-        if (inSlice++ > 0) slice += '\n';
-        slice += line;
-        if (slice.size() >= (1u << 20)) {
-            memo.addLine(slice);
-            slice.clear();
-            inSlice = 0;
+// Whether the file holds exactly the result text, read a line at a time so that the check costs
+// no copy of a result of hundreds of megabytes.
+bool fileHoldsResult(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string read;
+    for (const std::string& line : UnidadMenuPrincipal::listaEmails.lines()) {
+        read.resize(line.size() + 2);
+        if (!in.read(read.data(), static_cast<std::streamsize>(read.size()))) return false;
+        if (read.compare(0, line.size(), line) != 0 || read.compare(line.size(), 2, "\r\n") != 0) {
+            return false;
         }
     }
-    if (inSlice > 0) memo.addLine(slice);
+    return in.peek() == std::char_traits<char>::eof();
 }
 
-void printRow(const char* what, const Times& t, double n) {
-    std::printf("  %-38s %7.3f s %7.1f us/e-mail   processor %7.3f s %7.1f us/e-mail\n", what,
-                t.elapsed, t.elapsed / n * 1e6, t.processor, t.processor / n * 1e6);
+struct SaveFigures {
+    bool identical = false;
+    double fileBytes = 0;
+    // Over the memory before the click; and over the memory once the dialog was answered, which
+    // leaves out the dialog's own.
+    double increaseMiB = 0;
+    double writeIncreaseMiB = 0;
+    double processor = 0;
+    double elapsed = 0;
+    double gapMs = 0;
+};
+
+SaveFigures saveResult(TformMenuPrincipal& form, ModalBoxes& boxes, LoopGaps& gaps,
+                       const fs::path& folder) {
+    const fs::path file = folder / "Emails.txt";
+    fs::create_directories(folder);
+    fs::remove(file);
+    double peakBeforeAnswer = 0;
+    double restAtAnswer = 0;
+    boxes.saveNextAs(folder, QStringLiteral("Emails.txt"), [&] {
+        peakBeforeAnswer = bench::peakResidentMiB();
+        restAtAnswer = bench::residentMiB();
+        bench::resetPeakResident();
+    });
+    SaveFigures figures;
+    const double rest = bench::residentMiB();
+    bench::resetPeakResident();
+    gaps.start();
+    const double processor = bench::processorSeconds();
+    const auto start = Clock::now();
+    form.ui().bGuardarEmail->click();
+    figures.gapMs = gaps.stop().ms;
+    figures.elapsed = since(start);
+    figures.processor = bench::processorSeconds() - processor;
+    const double peak = bench::peakResidentMiB();
+    figures.increaseMiB = std::max(peak, peakBeforeAnswer) - rest;
+    figures.writeIncreaseMiB = peak - restAtAnswer;
+    std::error_code error;
+    const std::uintmax_t saved = fs::file_size(file, error);
+    figures.fileBytes = error ? 0 : static_cast<double>(saved);
+    figures.identical = !error && fileHoldsResult(file);
+    fs::remove_all(folder);
+    return figures;
 }
 
-int measure(std::size_t emails) {
+// False when the window was not on the screen within ten seconds.
+bool waitUntilExposed(QWidget& window) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto exposed = [&] {
+        return window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+    };
+    while (!exposed() && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    return exposed();
+}
+
+// The search in the shown window, printed as lines for the parent to read; the profile lists a
+// store with a contacts folder until the window is open.
+int searchInShownWindow(bool bodies, const fs::path& store, const fs::path& profile,
+                        const std::optional<fs::path>& saveIn) {
+    ModalBoxes boxes;
+    LoopGaps gaps;
+    TformMenuPrincipal form;
+    auto& ui = form.ui();
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    form.show();
+    if (!waitUntilExposed(form)) {
+        std::fprintf(stderr, "the window did not come on the screen\n");
+        return EXIT_FAILURE;
+    }
+    writeFile(profile, store.string() + "\n");
+
+    // A first search for a folder that no store has opens the store, as an earlier search of
+    // the session would have; the memory at rest is the window's with the store open.
+    ui.txtCarpetaEmail->setText("");
+    ui.bObtenerEmail->click();
+
+    ui.txtCarpetaEmail->setText(UnidadMenuPrincipal::kTodasLasCarpetas);
+    ui.txtTextoBusquedaEmail->setText(vcl::toQString(bodies ? "" : kOneInAHundred));
+    ui.opBuscarAsunto->setChecked(true);
+    ui.opBuscarCuerpo->setChecked(true);
+    ui.opMostrarAsunto->setChecked(false);
+    QCoreApplication::processEvents();
+
+    const double rest = bench::residentMiB();
+    const bool peakReset = bench::resetPeakResident();
+    gaps.start();
+    const double processor = bench::processorSeconds();
+    const auto start = Clock::now();
+    ui.bObtenerEmail->click();
+    const Gap gap = gaps.stop();
+    const double elapsed = since(start);
+    const double used = bench::processorSeconds() - processor;
+    const double peak = bench::peakResidentMiB();
+    std::printf(
+        "search found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
+        "gap=%.3f at=%.3f platform=%s\n",
+        UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(), gap.ms,
+        gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
+    if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
+
+    if (saveIn) {
+        const SaveFigures save = saveResult(form, boxes, gaps, *saveIn);
+        std::printf(
+            "save identical=%d bytes=%.0f increase=%.3f write=%.3f processor=%.9f "
+            "elapsed=%.9f gap=%.3f\n",
+            save.identical ? 1 : 0, save.fileBytes, save.increaseMiB, save.writeIncreaseMiB,
+            save.processor, save.elapsed, save.gapMs);
+    }
+    std::fflush(stdout);
+    for (const std::string& box : boxes.unexpected()) {
+        std::fprintf(stderr, "unexpected modal box: %s\n", box.c_str());
+    }
+    return boxes.unexpected().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// One search in this process, with a configuration of its own.
+int measureChild(bool bodies, const fs::path& store, const std::optional<fs::path>& saveIn) {
     const fs::path dir =
         fs::temp_directory_path() / ("tavimor-mail-bench-" + std::to_string(getpid()));
     const fs::path agenda = dir / "Agenda";
-    const fs::path correo = dir / "Carpetas personales";
     bench::writeContactStore(agenda, 1);
-    bench::writeMailStore(correo, emails, kFolders);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     const fs::path profile = dir / "config" / "quendral-tavimor" / "profile";
     // Discovery, when the window opens, wants a contacts folder in the default store; every
@@ -130,129 +324,205 @@ int measure(std::size_t emails) {
 
     vcl::Application application;
     application.initialize();
-    Times withBodies;
-    Times withText;
-    Times reading;
-    Times memo;
-    std::size_t lines = 0;
-    {
-        TformMenuPrincipal form;
-        auto& ui = form.ui();
-        ui.PageControl1->setCurrentWidget(ui.TabSheet2);
-        form.show();
-        QCoreApplication::processEvents();
-        writeFile(profile, correo.string() + "\n");
-
-        const auto search = [&](const char* texto) {
-            ui.txtCarpetaEmail->setText(UnidadMenuPrincipal::kTodasLasCarpetas);
-            ui.txtTextoBusquedaEmail->setText(vcl::toQString(texto));
-            ui.bObtenerEmail->click();
-        };
-        // Every timed run starts from empty results, as the first search after opening does;
-        // the store was opened by an earlier search.
-        const auto empty = [&] {
-            ui.txtEmail->clearAll();
-            ui.txtResultadoEmail->clearAll();
-        };
-        ui.txtCarpetaEmail->setText("");
-        ui.bObtenerEmail->click();
-
-        // The kinds take turns, so that a slow spell of the machine does not fall on one alone.
-        std::size_t found = 0;
-        std::size_t budget = 0;
-        std::size_t read = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            timeRun(withBodies, empty, [&] { search(""); });
-            found = static_cast<std::size_t>(UnidadMenuPrincipal::emailsEncontrados);
-            lines = UnidadMenuPrincipal::listaEmails.count();
-            timeRun(memo, empty, [&] { fillMemo(UnidadMenuPrincipal::listaEmails); });
-            timeRun(withText, empty, [&] { search("presupuesto anual"); });
-            budget = static_cast<std::size_t>(UnidadMenuPrincipal::emailsEncontrados);
-            timeRun(reading, empty, [&] { read = readEveryEmail(); });
-        }
-        if (found != emails || budget != emails / 100 || read != emails) {
-            std::fprintf(stderr, "unexpected counts: %zu found, %zu with the text, %zu read\n",
-                         found, budget, read);
-            return 1;
-        }
-    }
+    const int status = searchInShownWindow(bodies, store, profile, saveIn);
     application.finalize();
-    const double peak = bench::peakMemoryMiB();
     fs::remove_all(dir);
-
-    const double n = static_cast<double>(emails);
-    const auto share = [](double part, double whole) { return 100 * part / whole; };
-    std::printf("%zu e-mails, %zu lines listed\n", emails, lines);
-    printRow("bodies shown, every e-mail a match:", withBodies, n);
-    printRow("\"presupuesto anual\" (1 in 100):", withText, n);
-    printRow("reading alone through com::", reading, n);
-    printRow("the result memo alone (bodies shown)", memo, n);
-    std::printf(
-        "  the window's own work, on processor time: %.1f us/e-mail (%.0f %%) with bodies, "
-        "%.1f of them the result memo (%.0f %%); %.1f us/e-mail (%.0f %%) with the text\n",
-        (withBodies.processor - reading.processor) / n * 1e6,
-        share(withBodies.processor - reading.processor, withBodies.processor),
-        memo.processor / n * 1e6, share(memo.processor, withBodies.processor),
-        (withText.processor - reading.processor) / n * 1e6,
-        share(withText.processor - reading.processor, withText.processor));
-    std::printf("  peak memory: %.1f MiB\n", peak);
-    // For the parent, which compares the sizes.
-    std::printf("per-email %zu %.9f %.9f %.9f %.9f\n", emails, withBodies.processor / n,
-                withText.processor / n, withBodies.elapsed / n, withText.elapsed / n);
-    std::fflush(stdout);
-    return 0;
+    return status;
 }
 
-// Runs one size in a child process, printing its report and keeping the best time per e-mail of
-// each kind.
-bool runSize(const std::string& self, std::size_t emails, std::vector<double>& best) {
-    const std::string command = "'" + self + "' --emails " + std::to_string(emails);
+struct SearchFigures {
+    int found = -1;
+    double processor = 0;
+    double elapsed = 0;
+    double restMiB = 0;
+    double peakMiB = 0;
+    double textBytes = 0;
+    double gapMs = 0;
+    double gapAt = 0;
+    std::string platform;
+    std::optional<SaveFigures> save;
+};
+
+std::string quoted(const std::string& argument) {
+    std::string out = "'";
+    for (const char c : argument) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs one search in a child process and reads its figures; none when the child failed.
+std::optional<SearchFigures> runChild(bool bodies, const fs::path& store,
+                                      const std::optional<fs::path>& saveIn) {
+    std::string command = quoted(fs::read_symlink("/proc/self/exe").string()) + " --child " +
+                          (bodies ? "bodies " : "text ") + quoted(store.string());
+    if (saveIn) command += " " + quoted(saveIn->string());
     FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return false;
-    char line[512];
+    if (child == nullptr) return std::nullopt;
+    SearchFigures f;
+    char line[1024];
+    char platform[64] = "";
     while (std::fgets(line, sizeof line, child) != nullptr) {
-        std::size_t n = 0;
-        std::vector<double> v(4);
-        if (std::sscanf(line, "per-email %zu %lf %lf %lf %lf", &n, &v[0], &v[1], &v[2], &v[3]) ==
-            5) {
-            for (std::size_t i = 0; i < v.size(); ++i) best[i] = std::min(best[i], v[i]);
+        SaveFigures s;
+        int identical = 0;
+        if (std::sscanf(line,
+                        "search found=%d processor=%lf elapsed=%lf rest=%lf peak=%lf text=%lf "
+                        "gap=%lf at=%lf platform=%63s",
+                        &f.found, &f.processor, &f.elapsed, &f.restMiB, &f.peakMiB, &f.textBytes,
+                        &f.gapMs, &f.gapAt, platform) == 9) {
+            f.platform = platform;
+        } else if (std::sscanf(line,
+                               "save identical=%d bytes=%lf increase=%lf write=%lf "
+                               "processor=%lf elapsed=%lf gap=%lf",
+                               &identical, &s.fileBytes, &s.increaseMiB, &s.writeIncreaseMiB,
+                               &s.processor, &s.elapsed, &s.gapMs) == 7) {
+            s.identical = identical == 1;
+            f.save = s;
         } else {
             std::fputs(line, stdout);
         }
     }
-    return pclose(child) == 0;
+    if (pclose(child) != 0 || f.platform.empty()) return std::nullopt;
+    return f;
+}
+
+// The machine's load over the last minute, for judging how much other work shared it.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string load;
+    in >> load;
+    return load + " (" + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors)";
+}
+
+std::string grouped(double value) {
+    std::string digits = std::to_string(static_cast<long long>(value + 0.5));
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+    return digits;
+}
+
+const char* verdict(bool met) {
+    return met ? "meets" : "misses";
+}
+
+struct SizeFigures {
+    std::size_t emails = 0;
+    double barePerEmail = 0;
+    SearchFigures bodies;
+    SearchFigures text;
+};
+
+void printSize(const SizeFigures& s) {
+    const double n = static_cast<double>(s.emails);
+    std::printf("\n%s e-mails on %s; GMime alone %.1f us/e-mail\n", grouped(n).c_str(),
+                s.bodies.platform.c_str(), s.barePerEmail * 1e6);
+    std::printf("  %-22s %11s %7s %11s %9s %9s %13s %10s  %s\n", "search", "processor", "x bare",
+                "elapsed", "rest MiB", "peak MiB", "result bytes", "over/text",
+                "longest gap, from (s after the click)");
+    for (const auto& [name, f] :
+         {std::pair{"bodies shown", &s.bodies}, std::pair{"\"presupuesto anual\"", &s.text}}) {
+        const double overRest = (f->peakMiB - f->restMiB) * 1048576;
+        std::printf("  %-22s %8.1f us %7.2f %8.1f us %9.1f %9.1f %13s %10.2f  %.1f ms, from %.2f\n",
+                    name, f->processor / n * 1e6, f->processor / n / s.barePerEmail,
+                    f->elapsed / n * 1e6, f->restMiB, f->peakMiB, grouped(f->textBytes).c_str(),
+                    f->textBytes > 0 ? overRest / f->textBytes : 0.0, f->gapMs, f->gapAt);
+    }
+    if (const auto& save = s.bodies.save) {
+        std::printf(
+            "  save of the bodies-shown result: peak +%.1f MiB over the memo's (+%.1f MiB "
+            "once the dialog was answered), %.2f s processor, %.2f s elapsed, longest "
+            "gap %.1f ms; file %s bytes, %s the result text\n",
+            save->increaseMiB, save->writeIncreaseMiB, save->processor, save->elapsed, save->gapMs,
+            grouped(save->fileBytes).c_str(), save->identical ? "identical to" : "DIFFERENT from");
+    }
+}
+
+// The targets, set for 200,000 e-mails, checked at the largest size that ran.
+void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
+    const double n = static_cast<double>(largest.emails);
+    const auto perBare = [&](const SearchFigures& f) {
+        return f.processor / n / largest.barePerEmail;
+    };
+    const auto perSmallest = [&](const SearchFigures& large, const SearchFigures& small) {
+        return (large.processor / n) / (small.processor / static_cast<double>(smallest.emails));
+    };
+    const SearchFigures& b = largest.bodies;
+    const double allowedPeak = b.restMiB + kPeakOverRestPerTextByte * b.textBytes / 1048576;
+    std::printf("\ntargets at %s e-mails on %s (set for 200,000):\n", grouped(n).c_str(),
+                b.platform.c_str());
+    std::printf("  peak <= rest + 3 x result text, bodies shown: %.1f MiB against %.1f: %s\n",
+                b.peakMiB, allowedPeak, verdict(b.peakMiB <= allowedPeak));
+    std::printf("  processor <= 1.5 x GMime alone, bodies shown: %.2f: %s\n", perBare(b),
+                verdict(perBare(b) <= kBodiesPerBare));
+    std::printf("  processor <= 1.1 x GMime alone, \"presupuesto anual\": %.2f: %s\n",
+                perBare(largest.text), verdict(perBare(largest.text) <= kOneInAHundredPerBare));
+    std::printf("  no event-loop gap over 50 ms: %.1f ms bodies shown, %.1f ms with the text: %s\n",
+                b.gapMs, largest.text.gapMs,
+                verdict(std::max(b.gapMs, largest.text.gapMs) <= kLongestGapMs));
+    if (largest.emails != smallest.emails) {
+        const double bodies = perSmallest(b, smallest.bodies);
+        const double text = perSmallest(largest.text, smallest.text);
+        std::printf("  per e-mail <= 1.1 x that at %s: %.2f bodies shown, %.2f with the text: %s\n",
+                    grouped(static_cast<double>(smallest.emails)).c_str(), bodies, text,
+                    verdict(std::max(bodies, text) <= kLargestPerSmallest));
+    }
+    if (const auto& save = b.save) {
+        std::printf("  save: peak <= memo's + 64 MiB: +%.1f MiB: %s; file identical: %s\n",
+                    save->increaseMiB, verdict(save->increaseMiB <= kSaveIncreaseMiB),
+                    save->identical ? "yes" : "no");
+    }
+}
+
+int runAll(const bench::MailBenchOptions& options) {
+    std::printf(
+        "E-mail search of the shown window, \"Todas las carpetas\", %zu folders, e-mails "
+        "of about 2.3 KB; each search in a process of its own; stores in %s\n",
+        bench::kMailFolders, options.data.c_str());
+    std::printf("over/text is (peak - rest) / result bytes; load average %s\n",
+                loadAverage().c_str());
+    std::fflush(stdout);
+    std::vector<SizeFigures> sizes;
+    bool sound = true;
+    for (const std::size_t emails : options.sizes) {
+        const fs::path store = bench::preparedMailStore(options.data, emails, bench::kMailFolders);
+        SizeFigures s;
+        s.emails = emails;
+        const bench::BareReading bare = bench::bestBareReading(store);
+        s.barePerEmail = bare.processorSeconds / static_cast<double>(emails);
+        const bool largest = emails == options.sizes.back();
+        const fs::path saveIn = options.data / ("saved-" + std::to_string(getpid()));
+        const auto bodies =
+            runChild(true, store, largest ? std::optional<fs::path>(saveIn) : std::nullopt);
+        const auto text = runChild(false, store, std::nullopt);
+        if (!bodies || !text || bare.emails != emails) {
+            std::fprintf(stderr, "the run at %zu e-mails failed\n", emails);
+            return EXIT_FAILURE;
+        }
+        s.bodies = *bodies;
+        s.text = *text;
+        printSize(s);
+        std::fflush(stdout);
+        if (s.bodies.found != static_cast<int>(emails) ||
+            s.text.found != static_cast<int>(emails / 100)) {
+            std::fprintf(stderr, "unexpected matches: %d with bodies shown, %d with the text\n",
+                         s.bodies.found, s.text.found);
+            sound = false;
+        }
+        if (s.bodies.save && !s.bodies.save->identical) sound = false;
+        sizes.push_back(s);
+    }
+    printTargets(sizes.front(), sizes.back());
+    std::printf("load average at the end %s\n", loadAverage().c_str());
+    return sound ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--emails") {
-        return measure(static_cast<std::size_t>(std::stoul(argv[2])));
+    // --child bodies|text STORE [SAVE_FOLDER], for one search; see runChild.
+    if (argc >= 4 && std::string(argv[1]) == "--child") {
+        const std::optional<fs::path> saveIn =
+            argc >= 5 ? std::optional<fs::path>(argv[4]) : std::nullopt;
+        return measureChild(std::string(argv[2]) == "bodies", argv[3], saveIn);
     }
-    std::printf(
-        "E-mail search, \"Todas las carpetas\", %zu folders, e-mails of about 2 KB; each size "
-        "in a process of its own; best of %d runs\n",
-        kFolders, kRuns);
-    std::fflush(stdout);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    // Best per size over two rounds that alternate the sizes, for the same reason.
-    std::vector<std::vector<double>> perEmail(2, std::vector<double>(4, 1e300));
-    for (int round = 1; round <= 2; ++round) {
-        for (std::size_t size = 0; size < 2; ++size) {
-            std::printf("round %d of 2\n", round);
-            std::fflush(stdout);
-            if (!runSize(self, kSizes[size], perEmail[size])) return 1;
-        }
-    }
-    std::vector<double> ratio(4);
-    for (std::size_t i = 0; i < ratio.size(); ++i) ratio[i] = perEmail[1][i] / perEmail[0][i];
-    std::printf(
-        "best processor time per e-mail: %.1f and %.1f us with bodies, %.1f and %.1f us with the "
-        "text\n",
-        perEmail[0][0] * 1e6, perEmail[1][0] * 1e6, perEmail[0][1] * 1e6, perEmail[1][1] * 1e6);
-    std::printf(
-        "per e-mail, 20,000 against 2,000 (at most 1.2): processor %.2f with bodies, %.2f with "
-        "the text; elapsed %.2f and %.2f\n",
-        ratio[0], ratio[1], ratio[2], ratio[3]);
-    return ratio[0] <= 1.2 && ratio[1] <= 1.2 ? 0 : 2;
+    const auto options = bench::parseMailBenchOptions(argc, argv);
+    if (!options) return EXIT_FAILURE;
+    return runAll(*options);
 }

@@ -1,7 +1,5 @@
 #include "store_generator.h"
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -76,10 +74,23 @@ void writeMailStore(const std::filesystem::path& store, std::size_t emails, std:
     }
 }
 
-double peakMemoryMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+std::filesystem::path preparedMailStore(const std::filesystem::path& data, std::size_t emails,
+                                        std::size_t folders) {
+    const std::filesystem::path top =
+        data / ("mail-" + std::to_string(emails) + "-in-" + std::to_string(folders));
+    const std::filesystem::path store = top / "Carpetas personales";
+    // Written last, so that a run stopped half-way leaves a store that is written anew. Change
+    // the version whenever the e-mails written change, or old stores would be measured.
+    const std::filesystem::path complete = top / "complete";
+    const std::string version = "e-mails version 1\n";
+    std::string found;
+    if (std::ifstream in(complete); in) std::getline(in, found);
+    if (found + "\n" != version) {
+        std::fprintf(stderr, "writing %zu e-mails to %s\n", emails, store.c_str());
+        writeMailStore(store, emails, folders);
+        writeFile(complete, version);
+    }
+    return store;
 }
 
 }  // namespace bench

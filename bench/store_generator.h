@@ -15,7 +15,9 @@ void writeContactStore(const std::filesystem::path& store, std::size_t contacts)
 // One e-mail in a hundred has "presupuesto anual" in its subject.
 void writeMailStore(const std::filesystem::path& store, std::size_t emails, std::size_t folders);
 
-// The peak resident set size of this process so far, in MiB.
-double peakMemoryMiB();
+// The mail store of `emails` e-mails in `folders` folders kept below `data`, written there by
+// the first run that asks for it and reused by the later ones; returns the store's directory.
+std::filesystem::path preparedMailStore(const std::filesystem::path& data, std::size_t emails,
+                                        std::size_t folders);
 
 }  // namespace bench

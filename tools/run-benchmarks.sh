@@ -1,10 +1,29 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark on Qt's offscreen platform: run-benchmarks.sh [build folder].
+# Builds and runs every benchmark: run-benchmarks.sh [--large] [build folder].
+#
+# The window's benchmarks run twice: shown on a real X server (Xvfb), and on Qt's offscreen
+# platform. --large adds the search over 200,000 e-mails (several minutes, some GB of memory).
+# The generated mail stores are kept between runs in $TAVIMOR_BENCH_DATA, else in bench-data
+# beside the checkout. The search benchmark runs GMime alone over the same stores itself; for
+# that reader on its own there is bench/bare_gmime_reader.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
-ninja -C "$build" >/dev/null
+build=$top/build
+large=()
+for argument in "$@"; do
+  case $argument in
+    --large) large=(--large) ;;
+    *) build=$argument ;;
+  esac
+done
+data=${TAVIMOR_BENCH_DATA:-$(dirname "$top")/bench-data}
+ninja -C "$build" -j2 >/dev/null
 for program in "$build"/bench/*_bench; do
-  echo "== $(basename "$program")"
-  QT_QPA_PLATFORM=offscreen "$program"
+  name=$(basename "$program")
+  arguments=()
+  if [[ $name == mail_search_bench ]]; then arguments=(--data "$data" "${large[@]}"); fi
+  echo "== $name, shown on Xvfb"
+  env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "${arguments[@]}"
+  echo "== $name, offscreen"
+  QT_QPA_PLATFORM=offscreen "$program" "${arguments[@]}"
 done
