@@ -1,6 +1,11 @@
 #include "vcl/memo.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 
@@ -15,14 +20,51 @@
 
 namespace vcl {
 
-namespace {
-
 using Sci = QsciScintillaBase;
+
+// Scintilla's interface for filling a document off the window's thread, as its ILoader.h
+// declares it; Debian's package does not ship that header. It stays outside the anonymous
+// namespace: there the compiler may conclude that no object can have this type, and make every
+// call one of the pure functions.
+class DocumentLoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~DocumentLoader() = default;
+};
+
+namespace {
 
 constexpr std::size_t kSlice = 1 << 20;
 
 bool isUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The bytes the lines take in the memo: UTF-8, each line ended by CR LF.
+std::size_t utf8Size(const text::TextList& lines) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < lines.count(); ++i)
+        bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
+    return bytes;
+}
+
+// Hands the lines over as the memo holds them, in slices of about a megabyte.
+void forEachUtf8Slice(const text::TextList& lines, const std::function<void(const std::string&)>& take) {
+    std::string slice;
+    slice.reserve(kSlice + kSlice / 8);
+    for (std::size_t i = 0; i < lines.count(); ++i) {
+        text::appendCodePageAsUtf8(slice, lines[i]);
+        slice += "\r\n";
+        if (slice.size() >= kSlice) {
+            take(slice);
+            slice.clear();
+        }
+    }
+    if (!slice.empty()) take(slice);
 }
 
 }  // namespace
@@ -107,33 +149,81 @@ void Memo::addLine(std::string_view line) {
     announcer.inserted(bytes);
 }
 
-void Memo::addLines(const text::TextList& lines, const std::function<void()>& betweenSlices) {
+void Memo::addLines(const text::TextList& lines, const std::function<void()>& whileWaiting) {
     if (lines.empty()) return;
     closeTypedLastLine();
+    if (whileWaiting) {
+        addLinesAside(lines, whileWaiting);
+    } else {
+        addLinesInPlace(lines);
+    }
+}
+
+void Memo::addLinesInPlace(const text::TextList& lines) {
     // Room for the whole result first: grown as it comes, the buffer would be copied whole
     // each time, and hold two copies at once for a moment.
-    std::size_t utf8Bytes = 0;
-    for (std::size_t i = 0; i < lines.count(); ++i)
-        utf8Bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
-    SendScintilla(Sci::SCI_ALLOCATE, length() + utf8Bytes + 1);
-
+    SendScintilla(Sci::SCI_ALLOCATE, length() + utf8Size(lines) + 1);
     Announcer announcer(*this);
-    std::string slice;
-    slice.reserve(kSlice + kSlice / 8);
-    for (std::size_t i = 0; i < lines.count(); ++i) {
-        text::appendCodePageAsUtf8(slice, lines[i]);
-        slice += "\r\n";
-        if (slice.size() >= kSlice) {
-            appendUtf8(slice);
-            announcer.inserted(slice);
-            slice.clear();
-            if (betweenSlices) betweenSlices();
-        }
-    }
-    if (!slice.empty()) {
+    forEachUtf8Slice(lines, [&](const std::string& slice) {
         appendUtf8(slice);
         announcer.inserted(slice);
+    });
+}
+
+void Memo::addLinesAside(const text::TextList& lines, const std::function<void()>& whileWaiting) {
+    // Even the room for a result of a whole mailbox takes a moment to set up (its pages are
+    // cleared by the system as they are first used), so the whole document is made on a thread
+    // of its own: Scintilla lets a document that no view shows yet be filled on any thread.
+    // The text already there comes along; it stays read-only until the new one takes its place.
+    const std::size_t held = length();
+    std::string before;
+    if (held > 0) {
+        before.assign(reinterpret_cast<const char*>(static_cast<std::intptr_t>(SendScintilla(
+                          Sci::SCI_GETRANGEPOINTER, 0UL, static_cast<long>(held)))),
+                      held);
     }
+    SendScintilla(Sci::SCI_SETREADONLY, 1UL);
+    const auto writable = qScopeGuard([this] { SendScintilla(Sci::SCI_SETREADONLY, 0UL); });
+
+    std::atomic<bool> done = false;
+    std::atomic<bool> stop = false;
+    DocumentLoader* loader = nullptr;
+    int status = Sci::SC_STATUS_OK;
+    std::thread builder([&] {
+        loader = reinterpret_cast<DocumentLoader*>(static_cast<std::intptr_t>(SendScintilla(
+            Sci::SCI_CREATELOADER, static_cast<unsigned long>(before.size() + utf8Size(lines) + 1),
+            static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE))));
+        if (loader != nullptr) {
+            status = loader->AddData(before.data(), static_cast<std::ptrdiff_t>(before.size()));
+            forEachUtf8Slice(lines, [&](const std::string& slice) {
+                if (status == Sci::SC_STATUS_OK && !stop)
+                    status = loader->AddData(slice.data(), static_cast<std::ptrdiff_t>(slice.size()));
+            });
+        }
+        done = true;
+    });
+    try {
+        while (!done) {
+            whileWaiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } catch (...) {
+        stop = true;
+        builder.join();
+        if (loader != nullptr) loader->Release();
+        throw;
+    }
+    builder.join();
+    if (loader == nullptr || status != Sci::SC_STATUS_OK) {
+        if (loader != nullptr) loader->Release();
+        throw std::bad_alloc();
+    }
+    // A screen reader reads the new text when it next asks for it: telling it of hundreds of
+    // megabytes inserted would cost as much again.
+    const long document = static_cast<long>(reinterpret_cast<std::intptr_t>(loader->ConvertToDocument()));
+    SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
+    setUpDocument();
 }
 
 void Memo::clearAll() {
@@ -217,11 +307,17 @@ void Memo::useFreshDocument() {
                                         static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
+    setUpDocument();
+}
+
+void Memo::setUpDocument() {
     // UTF-8: the screen then shows every Windows-1252 letter, and each comes back as its own
     // byte when saved.
     SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     // Enter types CR LF, the break of every line the program adds.
     SendScintilla(Sci::SCI_SETEOLMODE, Sci::SC_EOL_CRLF);
+    SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
 }
 
 void Memo::applyLook() {

@@ -33,9 +33,9 @@ public:
     void saveToFile(const std::filesystem::path& path) const;
 
     void addLine(std::string_view line);
-    // `betweenSlices`, when given, runs after every slice of about a megabyte, so that a caller
-    // can let the window take input while a long result goes in.
-    void addLines(const text::TextList& lines, const std::function<void()>& betweenSlices = {});
+    // `whileWaiting`, when given, runs again and again while the lines go in, so that a caller
+    // can let the window take input meanwhile; the memo is read-only until they are all in.
+    void addLines(const text::TextList& lines, const std::function<void()>& whileWaiting = {});
     void clearAll();
 
     // Long lines run off to the right, under the horizontal scroll bar, unless wrapped.
@@ -57,8 +57,11 @@ private:
     // Hands the saved bytes over in slices of about a megabyte.
     void forEachSlice(const std::function<void(std::string_view)>& take) const;
     void appendUtf8(const std::string& bytes);
+    void addLinesInPlace(const text::TextList& lines);
+    void addLinesAside(const text::TextList& lines, const std::function<void()>& whileWaiting);
     void closeTypedLastLine();
     void useFreshDocument();
+    void setUpDocument();
     void applyLook();
 };
 

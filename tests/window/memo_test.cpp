@@ -152,3 +152,31 @@ TEST(Memo, takes_a_hundred_thousand_lines_in_one_go) {
     EXPECT_EQ(lines[100000], "Emisor: remitente 99999");
     EXPECT_EQ(memo.text().size(), std::string("primera\r\n").size() + many.text().size());
 }
+
+TEST(Memo, lines_added_while_the_window_takes_input_arrive_whole_and_untouched_by_typing) {
+    text::TextList many;
+    for (int i = 0; i < 200000; ++i) many.add("Asunto: Presupuesto " + std::to_string(i));
+    vcl::Memo memo;
+    memo.addLine("primera");
+    int waits = 0;
+    memo.addLines(many, [&] {
+        ++waits;
+        typeAtEnd(memo, QStringLiteral("x"));
+    });
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(memo.text(), "primera\r\n" + many.text());
+    typeAtEnd(memo, QStringLiteral("fin"));
+    EXPECT_EQ(memo.text(), "primera\r\n" + many.text() + "fin");
+}
+
+TEST(Memo, a_wait_that_throws_leaves_the_memo_as_it_was_and_writable) {
+    text::TextList many;
+    for (int i = 0; i < 200000; ++i) many.add("Asunto: Presupuesto " + std::to_string(i));
+    vcl::Memo memo;
+    memo.addLine("primera");
+    EXPECT_THROW(memo.addLines(many, [] { throw std::runtime_error("cerrando"); }),
+                 std::runtime_error);
+    EXPECT_EQ(memo.text(), "primera\r\n");
+    typeAtEnd(memo, QStringLiteral("dos"));
+    EXPECT_EQ(memo.text(), "primera\r\ndos");
+}
