@@ -6,6 +6,7 @@
 #include "UnidadMenuPrincipal.h"
 #include "com/automation.h"
 #include "text/text_list.h"
+#include "vcl/frame_pacer.h"
 #include "vcl/message_box.h"
 #include "vcl/message_loop.h"
 
@@ -96,12 +97,17 @@ void TformMenuPrincipal::listaContactos() {
         const std::int32_t n = carpeta().get("items").get("count").toInt();
         f.bpContactos->setMax(n);
 
+        // Every contact's number is set; on a real display painting the bar and the label for
+        // each would cost ten times reading the contact, so they paint once a frame.
+        vcl::FramePacer pintado;
         for (std::int32_t i = 1; i <= n; ++i) {
             f.bpContactos->setPosition(i);
-            vcl::repaintNow(f.bpContactos);
             f.lInfoContactos->setCaption("Obteniendo contacto " + std::to_string(i) + " de " +
                                          std::to_string(f.bpContactos->max()));
-            vcl::repaintNow(f.lInfoContactos);
+            if (pintado.paintDue(i == n)) {
+                vcl::repaintNow(f.bpContactos);
+                vcl::repaintNow(f.lInfoContactos);
+            }
 
             const com::Variant contacto = carpeta().call("items", {i});
             try {

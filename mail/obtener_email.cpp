@@ -2,13 +2,13 @@
 
 #include <QWidget>
 #include <array>
-#include <chrono>
 #include <exception>
 #include <string>
 
 #include "UnidadMenuPrincipal.h"
 #include "com/variant.h"
 #include "mail/busqueda_cancelada.h"
+#include "vcl/frame_pacer.h"
 #include "vcl/message_loop.h"
 #include "vcl/qt_text.h"
 
@@ -45,9 +45,7 @@ using Controles = std::array<QWidget*, 3>;
 class PintadoPorFotograma {
 public:
     void retener(const Controles& controles, bool ultimo) {
-        const auto ahora = std::chrono::steady_clock::now();
-        const bool toca = ultimo || ahora - m_ultimoFotograma >= kFotograma;
-        if (toca) m_ultimoFotograma = ahora;
+        const bool toca = m_ritmo.paintDue(ultimo);
         // Enabling paints what was held back.
         for (QWidget* control : controles) {
             if (control->updatesEnabled() != toca) control->setUpdatesEnabled(toca);
@@ -55,8 +53,7 @@ public:
     }
 
 private:
-    static constexpr std::chrono::microseconds kFotograma{16667};
-    std::chrono::steady_clock::time_point m_ultimoFotograma{};
+    vcl::FramePacer m_ritmo;
 };
 
 PintadoPorFotograma pintado;

@@ -16,6 +16,7 @@ std::string Label::caption() const {
 
 void Label::setCaption(std::string_view caption) {
     setText(toQString(caption));
+    emit captionChanged(text());
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

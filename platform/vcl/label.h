@@ -19,6 +19,8 @@ public:
 
 signals:
     void clicked();
+    // Every caption set, as it was set, whether or not it was painted.
+    void captionChanged(const QString& caption);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

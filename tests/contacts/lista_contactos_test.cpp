@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,28 @@ TEST_F(ContactExportTest, with_no_field_checked_the_header_is_one_empty_line_and
     }
     EXPECT_EQ(exportContacts(), "\r\n");
     EXPECT_EQ(ui.lInfoContactos->caption(), "Obteniendo contacto 4 de 4");
+}
+
+TEST_F(ContactExportTest, every_contact_number_passes_through_the_label_and_the_bar_ends_at_the_last) {
+    std::vector<std::string> cards;
+    for (int i = 1; i <= 250; ++i) cards.push_back(vcard("Contacto " + std::to_string(i)));
+    writeContacts(cards);
+    auto& ui = form().ui();
+    std::vector<QString> captions;
+    std::vector<int> positions;
+    QObject::connect(ui.lInfoContactos, &vcl::Label::captionChanged,
+                     [&](const QString& caption) { captions.push_back(caption); });
+    QObject::connect(ui.bpContactos, &QProgressBar::valueChanged,
+                     [&](int position) { positions.push_back(position); });
+    exportContacts();
+    std::vector<QString> expected{QStringLiteral("Conectado a Outlook...")};
+    for (int i = 1; i <= 250; ++i)
+        expected.push_back(QStringLiteral("Obteniendo contacto %1 de 250").arg(i));
+    EXPECT_EQ(captions, expected);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 250);
+    EXPECT_EQ(ui.bpContactos->position(), 250);
+    EXPECT_EQ(ui.lInfoContactos->caption(), "Obteniendo contacto 250 de 250");
 }
 
 struct LeftOutCase {
