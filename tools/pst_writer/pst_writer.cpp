@@ -194,6 +194,13 @@ std::string defaultClass(ItemKind kind) {
     return "IPM";
 }
 
+// Outlook starts a subject with U+0001 and a character one more than the length of its prefix
+// ("RE: "); readers drop both, and read a subject without them wrongly when its first character
+// happens to look like such a marker. The subjects written here have no prefix.
+std::string markedSubject(const std::string& subject) {
+    return subject.empty() ? subject : std::string("\x01\x01") + subject;
+}
+
 // A one-off entry id: a recipient that is only a name and an address.
 std::string oneOffEntryId(const std::string& name, const std::string& address) {
     std::string id(4, '\0');
@@ -457,7 +464,7 @@ std::map<std::uint32_t, PropertyValue> StoreWriter::writeMessage(const Item& ite
                                       item.senderAddress.size() + item.fullName.size());
 
     pc.set(kMessageClass, unicodeValue(messageClass));
-    pc.set(kSubject, unicodeValue(subject));
+    pc.set(kSubject, unicodeValue(markedSubject(subject)));
     pc.set(kConversationTopic, unicodeValue(subject));
     pc.set(kImportance, int32Value(1));
     pc.set(kSensitivity, int32Value(0));
@@ -560,7 +567,7 @@ std::map<std::uint32_t, PropertyValue> StoreWriter::writeMessage(const Item& ite
         {tagOf(kImportance, kTypeInt32), int32Value(1)},
         {tagOf(kMessageClass, kTypeUnicode), unicodeValue(messageClass)},
         {tagOf(kSensitivity, kTypeInt32), int32Value(0)},
-        {tagOf(kSubject, kTypeUnicode), unicodeValue(subject)},
+        {tagOf(kSubject, kTypeUnicode), unicodeValue(markedSubject(subject))},
         {tagOf(kConversationTopic, kTypeUnicode), unicodeValue(subject)},
         {tagOf(kMessageFlags, kTypeInt32), int32Value(0x01)},
         {tagOf(kMessageSize, kTypeInt32), int32Value(size)},
