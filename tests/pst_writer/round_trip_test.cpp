@@ -52,11 +52,12 @@ Folder folder(std::string name, std::vector<Item> items, std::vector<Folder> sub
     return f;
 }
 
-// Lines repeated to a megabyte: its data tree spans 129 blocks.
-std::string megabyteBody() {
+// Lines repeated to some megabytes. One megabyte spans 129 blocks under one tree block; nine
+// need a second level of tree blocks (one holds 1021).
+std::string megabyteBody(std::size_t megabytes) {
     std::string line = "Zeile mit Umlauten äöü und Ελληνικά, line ";
     std::string body;
-    for (int i = 0; body.size() < (1 << 20); ++i) body += line + std::to_string(i) + "\n";
+    for (int i = 0; body.size() < (megabytes << 20); ++i) body += line + std::to_string(i) + "\n";
     // readpst ends a body with a line end unless it has one: this one ends without.
     body.pop_back();
     return body;
@@ -66,6 +67,10 @@ struct StoreCase {
     const char* name;
     Store store;
 };
+
+void PrintTo(const StoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 Store store(Encryption encryption, std::vector<Folder> folders,
             std::optional<std::string> password = std::nullopt) {
@@ -108,7 +113,10 @@ std::vector<StoreCase> cases() {
                           folder("Contacts", {contact("Nobody Else", "", "", "", "")})})});
     all.push_back({"MegabyteBody", store(Encryption::High, {folder("Inbox", {mail(
                                                                      "big", "Big", "big@example.com",
-                                                                     megabyteBody())})})});
+                                                                     megabyteBody(1))})})});
+    all.push_back({"NineMegabyteBody", store(Encryption::None, {folder("Inbox", {mail(
+                                                                     "huge", "Huge", "huge@example.com",
+                                                                     megabyteBody(9))})})});
     {
         Folder contacts;
         contacts.name = "Kontakte";

@@ -91,8 +91,6 @@ void HeapWriter::closeBlock() {
 
 Bid HeapWriter::finish(Hid userRoot) {
     closeBlock();
-    std::uint64_t total = 0;
-    for (const auto size : m_sizes) total += size;
     for (auto& [block, data] : m_held) {
         if (block == 0) {
             data[2] = static_cast<char>(kHeapSignature);
@@ -108,7 +106,7 @@ Bid HeapWriter::finish(Hid userRoot) {
         }
         m_bids[block] = m_file.writeBlock(std::move(data));
     }
-    return m_file.writeDataTree(m_bids, total);
+    return m_file.writeDataTree(m_bids, std::vector<std::uint32_t>(m_sizes.begin(), m_sizes.end()));
 }
 
 HeapTreeWriter::HeapTreeWriter(HeapWriter& heap, std::uint8_t keySize, std::uint8_t valueSize)

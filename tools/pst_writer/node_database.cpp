@@ -279,32 +279,42 @@ Bid NodeDatabase::writeBlock(std::string data, bool internal) {
 Bid NodeDatabase::writeData(std::string_view data) {
     if (data.size() <= kMaxBlockData) return writeBlock(std::string(data));
     std::vector<Bid> blocks;
+    std::vector<std::uint32_t> sizes;
     for (std::size_t at = 0; at < data.size(); at += kMaxBlockData) {
-        blocks.push_back(writeBlock(std::string(data.substr(at, kMaxBlockData))));
+        const std::string_view piece = data.substr(at, kMaxBlockData);
+        blocks.push_back(writeBlock(std::string(piece)));
+        sizes.push_back(static_cast<std::uint32_t>(piece.size()));
     }
-    return writeDataTree(blocks, data.size());
+    return writeDataTree(blocks, sizes);
 }
 
-Bid NodeDatabase::writeDataTree(const std::vector<Bid>& blocks, std::uint64_t totalBytes) {
+Bid NodeDatabase::writeDataTree(const std::vector<Bid>& blocks,
+                                const std::vector<std::uint32_t>& sizes) {
     if (blocks.size() == 1) return blocks.front();
-    if (totalBytes > 0xFFFFFFFFu) throw std::length_error("a node holds less than 4 GB");
-    auto treeBlock = [&](std::uint8_t level, const Bid* ids, std::size_t count) {
+    // Each tree block gives the bytes below it, not those of the whole node.
+    auto treeBlock = [&](std::uint8_t level, const Bid* ids, std::size_t count,
+                         std::uint64_t bytes) {
+        if (bytes > 0xFFFFFFFFu) throw std::length_error("a node holds less than 4 GB");
         std::string block;
         put8(block, kBlockTypeDataTree);
         put8(block, level);
         put16(block, static_cast<std::uint16_t>(count));
-        put32(block, static_cast<std::uint32_t>(totalBytes));
+        put32(block, static_cast<std::uint32_t>(bytes));
         for (std::size_t i = 0; i < count; ++i) put64(block, ids[i]);
         return writeBlock(std::move(block), true);
     };
-    if (blocks.size() <= kTreeEntries) return treeBlock(1, blocks.data(), blocks.size());
+    std::uint64_t total = 0;
+    for (const auto size : sizes) total += size;
+    if (blocks.size() <= kTreeEntries) return treeBlock(1, blocks.data(), blocks.size(), total);
     std::vector<Bid> lower;
     for (std::size_t at = 0; at < blocks.size(); at += kTreeEntries) {
-        lower.push_back(
-            treeBlock(1, blocks.data() + at, std::min(kTreeEntries, blocks.size() - at)));
+        const std::size_t count = std::min(kTreeEntries, blocks.size() - at);
+        std::uint64_t bytes = 0;
+        for (std::size_t i = at; i < at + count; ++i) bytes += sizes[i];
+        lower.push_back(treeBlock(1, blocks.data() + at, count, bytes));
     }
     if (lower.size() > kTreeEntries) throw std::length_error("the data is too large for a node");
-    return treeBlock(2, lower.data(), lower.size());
+    return treeBlock(2, lower.data(), lower.size(), total);
 }
 
 Bid NodeDatabase::writeSubnodes(std::vector<Subnode> subnodes) {

@@ -53,8 +53,8 @@ public:
     Bid writeBlock(std::string data, bool internal = false);
     // Data of any length, as one block or a tree of blocks.
     Bid writeData(std::string_view data);
-    // A tree over blocks already written, in order, holding totalBytes in all.
-    Bid writeDataTree(const std::vector<Bid>& blocks, std::uint64_t totalBytes);
+    // A tree over blocks already written, in order, with the bytes each holds.
+    Bid writeDataTree(const std::vector<Bid>& blocks, const std::vector<std::uint32_t>& sizes);
     // A node's subnode list (any order; sorted here). 0 when there are none.
     Bid writeSubnodes(std::vector<Subnode> subnodes);
 

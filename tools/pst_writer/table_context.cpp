@@ -88,7 +88,7 @@ void TableWriter::flushRowBlock() {
     const std::size_t perBlock = kMaxBlockData / m_rowSize;
     const std::size_t bytes = std::min(m_rows.size(), perBlock * m_rowSize);
     m_rowBlocks.push_back(m_file.writeBlock(m_rows.substr(0, bytes)));
-    m_rowBytes += bytes;
+    m_rowBlockSizes.push_back(static_cast<std::uint32_t>(bytes));
     m_rows.erase(0, bytes);
 }
 
@@ -96,7 +96,7 @@ NodeBlocks TableWriter::finish() {
     std::uint32_t rowsReference = 0;
     if (m_rowsInSubnode) {
         while (!m_rows.empty()) flushRowBlock();
-        m_subnodes.push_back({kRowMatrixNid, {m_file.writeDataTree(m_rowBlocks, m_rowBytes), 0}});
+        m_subnodes.push_back({kRowMatrixNid, {m_file.writeDataTree(m_rowBlocks, m_rowBlockSizes), 0}});
         rowsReference = kRowMatrixNid;
     } else if (!m_rows.empty()) {
         rowsReference = m_heap.allocate(m_rows);

@@ -42,7 +42,7 @@ private:
     std::string m_rows;           // rows not yet written
     bool m_rowsInSubnode = false;
     std::vector<Bid> m_rowBlocks;
-    std::uint64_t m_rowBytes = 0;
+    std::vector<std::uint32_t> m_rowBlockSizes;
     std::vector<Subnode> m_subnodes;
     Nid m_nextValueNode = 2;
 };
