@@ -38,7 +38,8 @@ int run(const std::string& command, std::string& output) {
     if (!pipe) throw std::runtime_error("cannot run " + command);
     std::array<char, 4096> buffer{};
     std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
     return ::pclose(pipe);
 }
 
@@ -181,7 +182,8 @@ ReadItem mboxMail(const std::string& text) {
     const std::size_t open = from.rfind('<');
     if (open != std::string::npos) {
         item.senderName = from.substr(0, open);
-        while (!item.senderName.empty() && item.senderName.back() == ' ') item.senderName.pop_back();
+        while (!item.senderName.empty() && item.senderName.back() == ' ')
+            item.senderName.pop_back();
         if (item.senderName.size() >= 2 && item.senderName.front() == '"') {
             item.senderName = item.senderName.substr(1, item.senderName.size() - 2);
         }
@@ -220,11 +222,13 @@ std::vector<ReadItem> vcardItems(const std::string& cards) {
     ReadItem item;
     for (std::string line; std::getline(lines, line);) {
         auto value = [&line](const std::string& prefix) { return line.substr(prefix.size()); };
-        if (line == "BEGIN:VCARD") item = ReadItem{"contact", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        if (line == "BEGIN:VCARD")
+            item = ReadItem{"contact", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         if (line.rfind("FN:", 0) == 0) item.fullName = value("FN:");
         if (line.rfind("EMAIL:", 0) == 0) item.email1 = value("EMAIL:");
         if (line.rfind("TEL;TYPE=cell,voice:", 0) == 0) item.mobile = value("TEL;TYPE=cell,voice:");
-        if (line.rfind("TEL;TYPE=work,voice:", 0) == 0) item.business = value("TEL;TYPE=work,voice:");
+        if (line.rfind("TEL;TYPE=work,voice:", 0) == 0)
+            item.business = value("TEL;TYPE=work,voice:");
         if (line.rfind("TEL;TYPE=home,voice:", 0) == 0) item.home = value("TEL;TYPE=home,voice:");
         if (line == "END:VCARD") {
             item.subject = item.fullName;
@@ -239,7 +243,8 @@ std::vector<ReadItem> calendarItems(const std::string& calendar) {
     std::istringstream lines(calendar);
     ReadItem item;
     for (std::string line; std::getline(lines, line);) {
-        if (line == "BEGIN:VEVENT") item = ReadItem{"appointment", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        if (line == "BEGIN:VEVENT")
+            item = ReadItem{"appointment", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         if (line.rfind("SUMMARY:", 0) == 0) item.subject = line.substr(8);
         if (line.rfind("LOCATION:", 0) == 0) item.location = line.substr(9);
         if (line == "END:VEVENT") items.push_back(item);
@@ -283,9 +288,9 @@ ReadFolder readpstFolder(const fs::path& dir) {
 ReaderRun readWithPffexport(const fs::path& pst, const fs::path& work) {
     ReaderRun result;
     const fs::path target = work / "pff";
-    result.status = run("pffexport -q -f all -t " + shellQuoted(target.string()) + " " +
-                            shellQuoted(pst.string()),
-                        result.output);
+    result.status = run(
+        "pffexport -q -f all -t " + shellQuoted(target.string()) + " " + shellQuoted(pst.string()),
+        result.output);
     const fs::path exported = work / "pff.export";
     if (result.status != 0 || !fs::is_directory(exported)) return result;
     for (const auto& entry : sortedEntries(exported)) {
@@ -323,8 +328,8 @@ ReaderRun readWithReadpst(const fs::path& pst, const fs::path& work) {
 std::uint32_t pffinfoPasswordChecksum(const fs::path& pst) {
     std::string output;
     run("pffinfo " + shellQuoted(pst.string()), output);
-    const std::string value = field(output.substr(std::min(output.size(), output.find("Password"))),
-                                    "Password checksum");
+    const std::string value =
+        field(output.substr(std::min(output.size(), output.find("Password"))), "Password checksum");
     return value.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(value, nullptr, 16));
 }
 

@@ -87,13 +87,15 @@ std::vector<StoreCase> cases() {
     std::vector<StoreCase> all;
     all.push_back(
         {"NestedUnicodeFoldersWithoutEncryption",
-         store(Encryption::None,
-               {folder("Входящие 受信トレイ", {mail("Привет – 你好", "Ωmega Παπαδόπουλος",
-                                                   "omega@example.gr", "Plain body: ĀāĒē 日本")},
-                       {folder("Ebene 2 — ü", {mail("second", "B", "b@example.com", "two")},
-                               {folder("第三层", {mail("third", "C", "c@example.com", "three")})})}),
-                folder("Sent", {mail("one", "D", "d@example.com", "1"),
-                                mail("two", "E", "e@example.com", "2")})})});
+         store(
+             Encryption::None,
+             {folder("Входящие 受信トレイ",
+                     {mail("Привет – 你好", "Ωmega Παπαδόπουλος", "omega@example.gr",
+                           "Plain body: ĀāĒē 日本")},
+                     {folder("Ebene 2 — ü", {mail("second", "B", "b@example.com", "two")},
+                             {folder("第三层", {mail("third", "C", "c@example.com", "three")})})}),
+              folder("Sent", {mail("one", "D", "d@example.com", "1"),
+                              mail("two", "E", "e@example.com", "2")})})});
     all.push_back({"HtmlOnlyBodiesWithCompressibleEncryption",
                    store(Encryption::Compressible,
                          {folder("Inbox", {mail("html", "Hélène", "h@example.fr",
@@ -101,22 +103,25 @@ std::vector<StoreCase> cases() {
                                                 BodyKind::Html)})})});
     all.push_back(
         {"RtfOnlyBodiesWithHighEncryption",
+         store(
+             Encryption::High,
+             {folder("Inbox", {mail("rtf", "R", "r@example.com",
+                                    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello "
+                                    "\\b rich\\b0  text, hello rich text again\\par }",
+                                    BodyKind::Rtf)})})});
+    all.push_back(
+        {"EmptyFields",
+         store(Encryption::Compressible,
+               {folder("Inbox", {mail("", "", "", ""), mail("only a subject", "", "", "")}),
+                folder("Contacts", {contact("Nobody Else", "", "", "", "")})})});
+    all.push_back(
+        {"MegabyteBody",
          store(Encryption::High,
-               {folder("Inbox",
-                       {mail("rtf", "R", "r@example.com",
-                             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello "
-                             "\\b rich\\b0  text, hello rich text again\\par }",
-                             BodyKind::Rtf)})})});
-    all.push_back({"EmptyFields",
-                   store(Encryption::Compressible,
-                         {folder("Inbox", {mail("", "", "", ""), mail("only a subject", "", "", "")}),
-                          folder("Contacts", {contact("Nobody Else", "", "", "", "")})})});
-    all.push_back({"MegabyteBody", store(Encryption::High, {folder("Inbox", {mail(
-                                                                     "big", "Big", "big@example.com",
-                                                                     megabyteBody(1))})})});
-    all.push_back({"NineMegabyteBody", store(Encryption::None, {folder("Inbox", {mail(
-                                                                     "huge", "Huge", "huge@example.com",
-                                                                     megabyteBody(9))})})});
+               {folder("Inbox", {mail("big", "Big", "big@example.com", megabyteBody(1))})})});
+    all.push_back(
+        {"NineMegabyteBody",
+         store(Encryption::None,
+               {folder("Inbox", {mail("huge", "Huge", "huge@example.com", megabyteBody(9))})})});
     {
         Folder contacts;
         contacts.name = "Kontakte";
@@ -205,8 +210,8 @@ void expectSame(const ReadFolder& want, const ReadFolder& got, const std::string
         if (w.kind == "mail") {
             EXPECT_EQ(g.senderName, w.senderName);
             EXPECT_EQ(g.senderAddress, w.senderAddress);
-            EXPECT_TRUE(g.body == w.body) << "body of " << g.body.size() << " bytes, "
-                                          << w.body.size() << " written";
+            EXPECT_TRUE(g.body == w.body)
+                << "body of " << g.body.size() << " bytes, " << w.body.size() << " written";
         }
         EXPECT_EQ(g.fullName, w.fullName);
         EXPECT_EQ(g.email1, w.email1);

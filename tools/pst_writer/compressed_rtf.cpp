@@ -49,9 +49,8 @@ public:
         const std::size_t distance = (m_position + kDictionarySize - from) % kDictionarySize;
         std::size_t length = 0;
         const std::size_t limit = std::min({kMaxMatch, input.size() - at, distance});
-        while (length < limit &&
-               m_bytes[(from + length) % kDictionarySize] ==
-                   static_cast<std::uint8_t>(input[at + length])) {
+        while (length < limit && m_bytes[(from + length) % kDictionarySize] ==
+                                     static_cast<std::uint8_t>(input[at + length])) {
             ++length;
         }
         start = from;

@@ -9,12 +9,12 @@ namespace {
 
 // Words from several scripts, so that names and subjects leave Windows-1252.
 constexpr std::array<std::string_view, 16> kWords = {
-    "quarterly", "report",  "meeting", "Überprüfung", "budget",  "Привет",  "日本語", "review",
-    "Ελληνικά",  "invoice", "café",    "plan",        "naïve",   "ברכה",    "draft",  "résumé"};
-constexpr std::array<std::string_view, 8> kFirstNames = {"Ana",  "Björn", "Chloé", "Dmitri",
+    "quarterly", "report",  "meeting", "Überprüfung", "budget", "Привет", "日本語", "review",
+    "Ελληνικά",  "invoice", "café",    "plan",        "naïve",  "ברכה",   "draft",  "résumé"};
+constexpr std::array<std::string_view, 8> kFirstNames = {"Ana",  "Björn", "Chloé",  "Dmitri",
                                                          "Eiko", "Farah", "Gökhan", "Hélène"};
 constexpr std::array<std::string_view, 8> kLastNames = {"Ortiz", "Sørensen", "Dubois", "Иванов",
-                                                        "山田",  "Haddad",  "Yılmaz", "Łukasz"};
+                                                        "山田",  "Haddad",   "Yılmaz", "Łukasz"};
 
 // SplitMix64: the same item for the same seed and index, without state between items.
 std::uint64_t mix(std::uint64_t x) {
@@ -54,9 +54,8 @@ Item generatedMail(std::uint64_t seed, std::size_t index, BodyMix bodies) {
     const auto last = kLastNames[(state >> 8) % kLastNames.size()];
     item.senderName = std::string(first) + " " + std::string(last);
     item.senderAddress = asciiName(first, last, state % 1000);
-    item.to.push_back({"Recipient " + std::to_string(index % 7), "to" +
-                                                                     std::to_string(index % 7) +
-                                                                     "@example.org"});
+    item.to.push_back({"Recipient " + std::to_string(index % 7),
+                       "to" + std::to_string(index % 7) + "@example.org"});
     const std::string text = "Hello,\n\n" + words(state, 40) + "\n\nRegards,\n" + item.senderName;
     BodyMix kind = bodies;
     if (kind == BodyMix::Mixed) kind = static_cast<BodyMix>(index % 3);
@@ -122,7 +121,8 @@ Store generatedStore(const GeneratedStoreOptions& options) {
     contacts.defaultContacts = true;
     const std::size_t contactCount = options.contacts;
     const std::uint64_t seed = options.seed;
-    contacts.items = {contactCount + (contactCount > 0 ? 1 : 0), [seed, contactCount](std::size_t i) {
+    contacts.items = {contactCount + (contactCount > 0 ? 1 : 0),
+                      [seed, contactCount](std::size_t i) {
                           if (i < contactCount) return generatedContact(seed, i);
                           Item list;
                           list.kind = ItemKind::DistributionList;

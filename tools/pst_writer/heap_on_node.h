@@ -33,10 +33,10 @@ private:
     NodeDatabase& m_file;
     std::uint8_t m_clientSignature;
     std::size_t m_block = 0;
-    std::string m_data;                  // the block being filled, from its header on
+    std::string m_data;                   // the block being filled, from its header on
     std::vector<std::uint16_t> m_starts;  // offsets of its allocations
-    std::vector<Bid> m_bids;             // per block; 0 for those still held
-    std::vector<std::uint16_t> m_sizes;  // per block
+    std::vector<Bid> m_bids;              // per block; 0 for those still held
+    std::vector<std::uint16_t> m_sizes;   // per block
     std::map<std::size_t, std::string> m_held;
 };
 

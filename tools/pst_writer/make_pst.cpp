@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         pst_writer::writePst(out, pst_writer::generatedStore(options));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("wrote %s: %zu messages in %zu folders, %zu contacts, in %.2f s\n",
-                    out.c_str(), options.messages, options.folders, options.contacts,
-                    took.count());
+        std::printf("wrote %s: %zu messages in %zu folders, %zu contacts, in %.2f s\n", out.c_str(),
+                    options.messages, options.folders, options.contacts, took.count());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-pst: %s\n", error.what());
         return 1;

@@ -33,7 +33,7 @@ constexpr std::uint8_t kPageFPMap = 0x85;
 
 constexpr std::uint8_t kBlockTypeDataTree = 0x01;
 constexpr std::uint8_t kBlockTypeSubnodes = 0x02;
-constexpr std::size_t kTreeEntries = (kMaxBlockData - 8) / 8;       // ids in one XBLOCK
+constexpr std::size_t kTreeEntries = (kMaxBlockData - 8) / 8;  // ids in one XBLOCK
 constexpr std::size_t kSubnodeLeafEntries = (kMaxBlockData - 8) / 24;
 constexpr std::size_t kSubnodeIndexEntries = (kMaxBlockData - 8) / 16;
 
@@ -401,17 +401,17 @@ void NodeDatabase::finish() {
 void NodeDatabase::writeHeader(PageRef nodeTree, PageRef blockTree) {
     std::string h;
     h += "!BDN";
-    put32(h, 0);          // partial CRC, below
-    put16(h, 0x4D53);     // "SM": a personal store
-    put16(h, 23);         // Unicode
-    put16(h, 19);         // client version
+    put32(h, 0);       // partial CRC, below
+    put16(h, 0x4D53);  // "SM": a personal store
+    put16(h, 23);      // Unicode
+    put16(h, 19);      // client version
     put8(h, 1);
     put8(h, 1);
     put32(h, 0);
     put32(h, 0);
-    put64(h, 0);               // bidUnused
-    put64(h, m_nextPageBid);   // bidNextP
-    put32(h, m_seed);          // dwUnique
+    put64(h, 0);              // bidUnused
+    put64(h, m_nextPageBid);  // bidNextP
+    put32(h, m_seed);         // dwUnique
     // The next free index for each node type, at least where Outlook starts each type.
     for (std::uint32_t type = 0; type < 32; ++type) {
         std::uint32_t floor = 0x400;
@@ -435,13 +435,13 @@ void NodeDatabase::writeHeader(PageRef nodeTree, PageRef blockTree) {
     put8(h, 0x02);  // the allocation maps are valid
     put8(h, 0);
     put16(h, 0);
-    put32(h, 0);                            // dwAlign
-    h.append(128, '\xFF');                  // rgbFM, no longer used
-    h.append(128, '\xFF');                  // rgbFP, no longer used
-    put8(h, 0x80);                          // bSentinel
+    put32(h, 0);            // dwAlign
+    h.append(128, '\xFF');  // rgbFM, no longer used
+    h.append(128, '\xFF');  // rgbFP, no longer used
+    put8(h, 0x80);          // bSentinel
     put8(h, cryptMethod(m_encryption));
     put16(h, 0);
-    put64(h, m_nextBid);                    // bidNextB
+    put64(h, m_nextBid);  // bidNextB
     const std::uint32_t full = crc32(std::string_view(h).substr(8, 516));
     put32(h, full);
     h.append(36, '\0');

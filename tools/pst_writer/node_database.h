@@ -85,10 +85,10 @@ private:
     std::uint64_t m_end = 0;  // where the next allocation may start
     std::uint64_t m_bufferStart = 0;
     std::string m_buffer;
-    std::uint64_t m_region = 0;   // the region (AMap) being filled
-    std::string m_regionMap;      // its allocation bits
+    std::uint64_t m_region = 0;               // the region (AMap) being filled
+    std::string m_regionMap;                  // its allocation bits
     std::vector<std::uint8_t> m_longestFree;  // per closed region, in 64-byte units (≤ 255)
-    std::uint64_t m_freeUnits = 0;  // 64-byte units no map marks as used
+    std::uint64_t m_freeUnits = 0;            // 64-byte units no map marks as used
     std::unique_ptr<BTreeBuilder> m_blocks;
     std::unique_ptr<BTreeBuilder> m_nodes;
     bool m_finished = false;

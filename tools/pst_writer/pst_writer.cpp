@@ -141,34 +141,28 @@ constexpr std::uint32_t kNameBuckets = 251;
 constexpr std::uint16_t kFirstOwnGuid = 3;
 
 // The provider of one-off entry ids: {812B1FA4-BEA3-1019-9D6E-00DD010F5402}.
-const std::string kOneOffProvider("\x81\x2B\x1F\xA4\xBE\xA3\x10\x19\x9D\x6E\x00\xDD\x01\x0F\x54\x02",
-                                  16);
+const std::string kOneOffProvider(
+    "\x81\x2B\x1F\xA4\xBE\xA3\x10\x19\x9D\x6E\x00\xDD\x01\x0F\x54\x02", 16);
 
 const std::vector<std::uint32_t> kHierarchyColumns = {
-    tagOf(kDisplayName, kTypeUnicode),       tagOf(kContentCount, kTypeInt32),
-    tagOf(kContentUnreadCount, kTypeInt32),  tagOf(kSubfolders, kTypeBoolean),
-    tagOf(kContainerClass, kTypeUnicode),    tagOf(kAttributeHidden, kTypeBoolean),
+    tagOf(kDisplayName, kTypeUnicode),      tagOf(kContentCount, kTypeInt32),
+    tagOf(kContentUnreadCount, kTypeInt32), tagOf(kSubfolders, kTypeBoolean),
+    tagOf(kContainerClass, kTypeUnicode),   tagOf(kAttributeHidden, kTypeBoolean),
 };
 const std::vector<std::uint32_t> kContentsColumns = {
-    tagOf(kImportance, kTypeInt32),
-    tagOf(kMessageClass, kTypeUnicode),
-    tagOf(kSensitivity, kTypeInt32),
-    tagOf(kSubject, kTypeUnicode),
-    tagOf(kClientSubmitTime, kTypeTime),
-    tagOf(kSentRepresentingName, kTypeUnicode),
-    tagOf(kConversationTopic, kTypeUnicode),
-    tagOf(kDisplayTo, kTypeUnicode),
-    tagOf(kMessageDeliveryTime, kTypeTime),
-    tagOf(kMessageFlags, kTypeInt32),
-    tagOf(kMessageSize, kTypeInt32),
-    tagOf(kMessageStatus, kTypeInt32),
+    tagOf(kImportance, kTypeInt32),          tagOf(kMessageClass, kTypeUnicode),
+    tagOf(kSensitivity, kTypeInt32),         tagOf(kSubject, kTypeUnicode),
+    tagOf(kClientSubmitTime, kTypeTime),     tagOf(kSentRepresentingName, kTypeUnicode),
+    tagOf(kConversationTopic, kTypeUnicode), tagOf(kDisplayTo, kTypeUnicode),
+    tagOf(kMessageDeliveryTime, kTypeTime),  tagOf(kMessageFlags, kTypeInt32),
+    tagOf(kMessageSize, kTypeInt32),         tagOf(kMessageStatus, kTypeInt32),
     tagOf(kLastModificationTime, kTypeTime),
 };
 const std::vector<std::uint32_t> kRecipientColumns = {
-    tagOf(kRecipientType, kTypeInt32),  tagOf(kObjectType, kTypeInt32),
-    tagOf(kEntryId, kTypeBinary),       tagOf(kDisplayName, kTypeUnicode),
-    tagOf(kAddressType, kTypeUnicode),  tagOf(kEmailAddress, kTypeUnicode),
-    tagOf(kSearchKey, kTypeBinary),     tagOf(kDisplayType, kTypeInt32),
+    tagOf(kRecipientType, kTypeInt32), tagOf(kObjectType, kTypeInt32),
+    tagOf(kEntryId, kTypeBinary),      tagOf(kDisplayName, kTypeUnicode),
+    tagOf(kAddressType, kTypeUnicode), tagOf(kEmailAddress, kTypeUnicode),
+    tagOf(kSearchKey, kTypeBinary),    tagOf(kDisplayType, kTypeInt32),
 };
 
 std::string upperAscii(std::string text) {
@@ -324,7 +318,8 @@ void StoreWriter::writeMessageStore() {
     // The IPM subtree and the finder are valid.
     pc.set(kValidFolderMask, int32Value(0x81));
     if (m_store.password) {
-        pc.set(kPstPassword, int32Value(static_cast<std::int32_t>(passwordChecksum(*m_store.password))));
+        pc.set(kPstPassword,
+               int32Value(static_cast<std::int32_t>(passwordChecksum(*m_store.password))));
     }
     m_file.addNode(kMessageStore, pc.write(m_file), 0);
 }
@@ -375,8 +370,8 @@ void StoreWriter::writeRootFolder() {
         };
     };
     hierarchy.addRow(m_searchRootNid, row("Search Root", 0, false));
-    hierarchy.addRow(m_topNid, row(m_store.top.name, m_store.top.items.count,
-                                   !m_store.top.subfolders.empty()));
+    hierarchy.addRow(
+        m_topNid, row(m_store.top.name, m_store.top.items.count, !m_store.top.subfolders.empty()));
     const NodeBlocks subfolders = hierarchy.finish();
     const NodeBlocks contents = TableWriter(m_file, kContentsColumns).finish();
     const NodeBlocks associated = TableWriter(m_file, kContentsColumns).finish();
@@ -541,24 +536,25 @@ std::map<std::uint32_t, PropertyValue> StoreWriter::writeMessage(const Item& ite
         pc.set(kLocation, unicodeValue(item.location));
     }
     const std::int32_t size =
-        item.size ? *item.size : static_cast<std::int32_t>(std::min<std::size_t>(estimate, 0x7FFFFFFF));
+        item.size ? *item.size
+                  : static_cast<std::int32_t>(std::min<std::size_t>(estimate, 0x7FFFFFFF));
     pc.set(kMessageSize, int32Value(size));
 
     TableWriter recipients(m_file, kRecipientColumns);
     for (std::uint32_t i = 0; i < item.to.size(); ++i) {
         const Recipient& r = item.to[i];
-        recipients.addRow(i, {
-                                 {tagOf(kRecipientType, kTypeInt32), int32Value(1)},  // To
-                                 {tagOf(kObjectType, kTypeInt32), int32Value(6)},     // a user
-                                 {tagOf(kEntryId, kTypeBinary),
-                                  binaryValue(oneOffEntryId(r.name, r.address))},
-                                 {tagOf(kDisplayName, kTypeUnicode), unicodeValue(r.name)},
-                                 {tagOf(kAddressType, kTypeUnicode), unicodeValue("SMTP")},
-                                 {tagOf(kEmailAddress, kTypeUnicode), unicodeValue(r.address)},
-                                 {tagOf(kSearchKey, kTypeBinary),
-                                  binaryValue("SMTP:" + upperAscii(r.address) + '\0')},
-                                 {tagOf(kDisplayType, kTypeInt32), int32Value(0)},
-                             });
+        recipients.addRow(
+            i, {
+                   {tagOf(kRecipientType, kTypeInt32), int32Value(1)},  // To
+                   {tagOf(kObjectType, kTypeInt32), int32Value(6)},     // a user
+                   {tagOf(kEntryId, kTypeBinary), binaryValue(oneOffEntryId(r.name, r.address))},
+                   {tagOf(kDisplayName, kTypeUnicode), unicodeValue(r.name)},
+                   {tagOf(kAddressType, kTypeUnicode), unicodeValue("SMTP")},
+                   {tagOf(kEmailAddress, kTypeUnicode), unicodeValue(r.address)},
+                   {tagOf(kSearchKey, kTypeBinary),
+                    binaryValue("SMTP:" + upperAscii(r.address) + '\0')},
+                   {tagOf(kDisplayType, kTypeInt32), int32Value(0)},
+               });
     }
     const NodeBlocks recipientBlocks = recipients.finish();
     m_file.addNode(nid, pc.write(m_file, {{kRecipientTable, recipientBlocks}}), parent);

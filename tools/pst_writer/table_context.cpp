@@ -29,9 +29,8 @@ TableWriter::TableWriter(NodeDatabase& file, std::vector<std::uint32_t> columnTa
     // Row layout: the row id and version first, then 8- and 4-byte cells, 2-byte, 1-byte, and
     // the bitmap saying which cells exist.
     std::vector<std::uint32_t> ordered(tags.begin() + 2, tags.end());
-    std::stable_sort(ordered.begin(), ordered.end(), [](std::uint32_t a, std::uint32_t b) {
-        return widthOf(a) > widthOf(b);
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](std::uint32_t a, std::uint32_t b) { return widthOf(a) > widthOf(b); });
     ordered.insert(ordered.begin(), {kRowIdTag, kRowVersionTag});
     std::uint16_t offset = 0;
     std::uint8_t bit = 0;
@@ -96,7 +95,8 @@ NodeBlocks TableWriter::finish() {
     std::uint32_t rowsReference = 0;
     if (m_rowsInSubnode) {
         while (!m_rows.empty()) flushRowBlock();
-        m_subnodes.push_back({kRowMatrixNid, {m_file.writeDataTree(m_rowBlocks, m_rowBlockSizes), 0}});
+        m_subnodes.push_back(
+            {kRowMatrixNid, {m_file.writeDataTree(m_rowBlocks, m_rowBlockSizes), 0}});
         rowsReference = kRowMatrixNid;
     } else if (!m_rows.empty()) {
         rowsReference = m_heap.allocate(m_rows);

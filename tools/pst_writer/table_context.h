@@ -39,7 +39,7 @@ private:
     std::vector<Column> m_columns;  // in row order
     std::uint16_t m_end4 = 0, m_end2 = 0, m_end1 = 0, m_rowSize = 0;
     std::uint32_t m_rowCount = 0;
-    std::string m_rows;           // rows not yet written
+    std::string m_rows;  // rows not yet written
     bool m_rowsInSubnode = false;
     std::vector<Bid> m_rowBlocks;
     std::vector<std::uint32_t> m_rowBlockSizes;
