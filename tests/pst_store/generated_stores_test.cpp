@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "pst/pst_store.h"
+#include "pst_store/sample_pst.h"
+#include "pst_writer.h"
+#include "support/temp_dir.h"
+
+// The .pst reader over files the writer makes, for what no sample file has: a store without a
+// contacts folder, deep nesting, a large folder, and every field of every kind of item.
+namespace {
+
+using outlook::store::ItemKind;
+using pst_writer::BodyKind;
+using pst_writer::Folder;
+using pst_writer::Item;
+
+Folder folderOf(std::string name, std::vector<Item> items) {
+    Folder folder;
+    folder.name = std::move(name);
+    folder.items = pst_writer::itemsFrom(std::move(items));
+    return folder;
+}
+
+Item mail(std::string subject, BodyKind kind, std::string body) {
+    Item item;
+    item.subject = std::move(subject);
+    item.senderName = "Łucja Nowak";
+    item.senderAddress = "lucja@example.pl";
+    item.bodyKind = kind;
+    item.body = std::move(body);
+    item.size = 4321;
+    return item;
+}
+
+class GeneratedStoreTest : public testing::Test {
+protected:
+    std::shared_ptr<const outlook::store::Store> open(const pst_writer::Store& store,
+                                                      std::optional<std::string> password = {}) {
+        const auto file = m_dir.path() / ("store" + std::to_string(m_files++) + ".pst");
+        pst_writer::writePst(file, store);
+        pst_testing::PromptInstalled prompt(std::make_shared<pst_testing::ScriptedPrompt>(
+            std::vector<std::optional<std::string>>{std::move(password)}));
+        return outlook::pst::openPstStore(file);
+    }
+
+    testing_support::TempDir m_dir;
+    int m_files = 0;
+};
+
+TEST_F(GeneratedStoreTest, StoreWithoutContactsFolderSaysSo) {
+    pst_writer::Store store;
+    store.top.subfolders.push_back(folderOf("Inbox", {mail("hello", BodyKind::Plain, "text")}));
+    const auto opened = open(store);
+    try {
+        opened->defaultContactsFolder();
+        FAIL() << "a store without a contacts folder gave one";
+    } catch (const outlook::store::StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("has no contacts folder"), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(GeneratedStoreTest, FiftyNestedLevelsAreAllListed) {
+    pst_writer::Store store;
+    Folder deepest = folderOf("Level 50", {mail("at the bottom", BodyKind::Plain, "deep")});
+    for (int level = 49; level >= 1; --level) {
+        Folder parent = folderOf("Level " + std::to_string(level), {});
+        parent.subfolders.push_back(std::move(deepest));
+        deepest = std::move(parent);
+    }
+    store.top.subfolders.push_back(std::move(deepest));
+    const auto opened = open(store);
+    const outlook::store::Folder* folder = &opened->root();
+    for (int level = 1; level <= 50; ++level) {
+        ASSERT_EQ(folder->folderCount(), 1u) << "level " << level;
+        folder = &folder->folder(0);
+        EXPECT_EQ(folder->name(), "Level " + std::to_string(level));
+    }
+    ASSERT_EQ(folder->itemCount(), 1u);
+    EXPECT_EQ(folder->item(0).subject, "at the bottom");
+}
+
+TEST_F(GeneratedStoreTest, TenThousandItemsInOneFolderKeepTheirOrder) {
+    constexpr std::size_t kItems = 10000;
+    pst_writer::Store store;
+    Folder inbox;
+    inbox.name = "Inbox";
+    inbox.items = {kItems, [](std::size_t i) {
+                       return mail("Nachricht " + std::to_string(i), BodyKind::Plain,
+                                   "body " + std::to_string(i));
+                   }};
+    store.top.subfolders.push_back(std::move(inbox));
+    const auto opened = open(store);
+    const auto& folder = pst_testing::subfolderNamed(opened->root(), "Inbox");
+    ASSERT_EQ(folder.itemCount(), kItems);
+    for (const std::size_t i : {std::size_t(0), std::size_t(4999), kItems - 1}) {
+        const auto record = folder.item(i);
+        EXPECT_EQ(record.subject, "Nachricht " + std::to_string(i));
+        EXPECT_EQ(record.body, "body " + std::to_string(i));
+    }
+}
+
+TEST_F(GeneratedStoreTest, EveryFieldIsReadAsWritten) {
+    pst_writer::Store store;
+    store.encryption = pst_writer::Encryption::High;
+    store.top.subfolders.push_back(folderOf(
+        "Inbox",
+        {mail("plain", BodyKind::Plain, "Grüße 日本"),
+         mail("html", BodyKind::Html, "<html><body><p>Grüße</p></body></html>"),
+         mail("rtf", BodyKind::Rtf, "{\\rtf1\\ansi\\deff0 Hello \\b rich\\b0  text\\par }")}));
+    Item contact;
+    contact.kind = pst_writer::ItemKind::Contact;
+    contact.fullName = "Ана Иванова";
+    contact.email1Address = "ana@example.ru";
+    contact.mobileTelephoneNumber = "+7 900 000 0001";
+    contact.businessTelephoneNumber = "+7 495 000 0002";
+    contact.homeTelephoneNumber = "+7 495 000 0003";
+    contact.personalHomePage = "https://example.ru/ana";
+    Folder contacts = folderOf("Kontakte", {contact});
+    contacts.containerClass = "IPF.Contact";
+    contacts.defaultContacts = true;
+    store.top.subfolders.push_back(std::move(contacts));
+    Folder hidden = folderOf("Quick Step Settings", {});
+    hidden.hidden = true;
+    store.top.subfolders.push_back(std::move(hidden));
+
+    const auto opened = open(store);
+    EXPECT_EQ(pst_testing::subfolderNames(opened->root()),
+              (std::vector<std::string>{"Inbox", "Kontakte"}));
+    const auto& inbox = pst_testing::subfolderNamed(opened->root(), "Inbox");
+    ASSERT_EQ(inbox.itemCount(), 3u);
+    const std::vector<std::string> bodies{"Grüße 日本", "Grüße", "Hello rich text"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto record = inbox.item(i);
+        EXPECT_EQ(record.kind, ItemKind::Mail);
+        EXPECT_EQ(record.senderName, "Łucja Nowak");
+        EXPECT_EQ(record.size, 4321);
+        EXPECT_EQ(record.body.substr(0, bodies[i].size()), bodies[i]) << record.body;
+    }
+    const auto& folder = opened->defaultContactsFolder();
+    EXPECT_EQ(folder.name(), "Kontakte");
+    const auto record = folder.item(0);
+    EXPECT_EQ(record.kind, ItemKind::Contact);
+    EXPECT_EQ(record.fullName, contact.fullName);
+    EXPECT_EQ(record.email1Address, contact.email1Address);
+    EXPECT_EQ(record.mobileTelephoneNumber, contact.mobileTelephoneNumber);
+    EXPECT_EQ(record.businessTelephoneNumber, contact.businessTelephoneNumber);
+    EXPECT_EQ(record.homeTelephoneNumber, contact.homeTelephoneNumber);
+    EXPECT_EQ(record.personalHomePage, contact.personalHomePage);
+}
+
+TEST_F(GeneratedStoreTest, PasswordIsAskedForAndChecked) {
+    pst_writer::Store store;
+    store.password = "Kennwort";
+    store.top.subfolders.push_back(folderOf("Inbox", {}));
+    EXPECT_EQ(pst_testing::subfolderNames(open(store, "Kennwort")->root()),
+              std::vector<std::string>{"Inbox"});
+    EXPECT_THROW(open(store, "falsch"), outlook::store::StoreError);
+}
+
+}  // namespace

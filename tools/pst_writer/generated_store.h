@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pst_description.h"
+
+namespace pst_writer {
+
+enum class BodyMix { Plain, Html, Rtf, Mixed };
+
+struct GeneratedStoreOptions {
+    std::size_t messages = 0;
+    std::size_t folders = 1;
+    std::size_t contacts = 0;
+    BodyMix bodies = BodyMix::Plain;
+    Encryption encryption = Encryption::None;
+    std::optional<std::string> password;
+    std::uint64_t seed = 1;
+};
+
+// A store of made-up mail: the messages spread over `folders` mail folders under the top, a
+// Contacts folder with the contacts and a distribution list of some of them, and a Calendar with
+// one appointment. Items are made when the writer asks for them, from the seed and their index.
+Store generatedStore(const GeneratedStoreOptions& options);
+
+// The mail item at a global index, as generatedStore makes it.
+Item generatedMail(std::uint64_t seed, std::size_t index, BodyMix bodies);
+Item generatedContact(std::uint64_t seed, std::size_t index);
+
+}  // namespace pst_writer

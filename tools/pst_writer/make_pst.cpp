@@ -1,0 +1,99 @@
+// make-pst: writes a made-up Unicode .pst for tests and benchmarks.
+//   make-pst OUT.pst --messages N [--folders F] [--contacts M] [--body-kind plain|html|rtf|mixed]
+//            [--encryption none|compressible|high] [--password P] [--seed S]
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "generated_store.h"
+#include "pst_writer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: make-pst OUT.pst --messages N [--folders F] [--contacts M]\n"
+    "                [--body-kind plain|html|rtf|mixed] [--encryption none|compressible|high]\n"
+    "                [--password P] [--seed S]\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "make-pst: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+bool number(std::string_view text, std::uint64_t& out) {
+    if (text.empty()) return false;
+    out = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        out = out * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using pst_writer::BodyMix;
+    using pst_writer::Encryption;
+    pst_writer::GeneratedStoreOptions options;
+    std::string out;
+    bool haveMessages = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with("--")) {
+            if (!out.empty()) return usage("more than one output file");
+            out = arg;
+            continue;
+        }
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) return usage(std::string(arg) + " needs a value");
+        const std::string_view value = argv[++i];
+        std::uint64_t n = 0;
+        if (arg == "--messages" && number(value, n)) {
+            options.messages = n;
+            haveMessages = true;
+        } else if (arg == "--folders" && number(value, n) && n > 0) {
+            options.folders = n;
+        } else if (arg == "--contacts" && number(value, n)) {
+            options.contacts = n;
+        } else if (arg == "--seed" && number(value, n)) {
+            options.seed = n;
+        } else if (arg == "--password") {
+            options.password = std::string(value);
+        } else if (arg == "--body-kind" && value == "plain") {
+            options.bodies = BodyMix::Plain;
+        } else if (arg == "--body-kind" && value == "html") {
+            options.bodies = BodyMix::Html;
+        } else if (arg == "--body-kind" && value == "rtf") {
+            options.bodies = BodyMix::Rtf;
+        } else if (arg == "--body-kind" && value == "mixed") {
+            options.bodies = BodyMix::Mixed;
+        } else if (arg == "--encryption" && value == "none") {
+            options.encryption = Encryption::None;
+        } else if (arg == "--encryption" && value == "compressible") {
+            options.encryption = Encryption::Compressible;
+        } else if (arg == "--encryption" && value == "high") {
+            options.encryption = Encryption::High;
+        } else {
+            return usage("bad option " + std::string(arg) + " " + std::string(value));
+        }
+    }
+    if (out.empty()) return usage("no output file");
+    if (!haveMessages) return usage("--messages is required");
+    try {
+        const auto start = std::chrono::steady_clock::now();
+        pst_writer::writePst(out, pst_writer::generatedStore(options));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("wrote %s: %zu messages in %zu folders, %zu contacts, in %.2f s\n", out.c_str(),
+                    options.messages, options.folders, options.contacts, took.count());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-pst: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
