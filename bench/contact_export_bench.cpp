@@ -1,15 +1,18 @@
-// The contact export of the real window over generated store directories of 1,000 and 10,000
-// contacts: how long it takes per contact at each size, and the memory it peaks at.
+// The contact export of the real window over generated store directories of 1,000, 10,000 and
+// 100,000 contacts (all six fields and the header), shown on the display it is given and on Qt's
+// offscreen platform, each export in a process of its own: processor time per contact, the
+// memory at rest and at peak against the bytes of the result, and how the sizes and the two
+// platforms compare. Run it under xvfb-run to have a real X server beside the offscreen runs.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,12 +24,9 @@
 
 namespace {
 
-struct Result {
-    std::size_t contacts = 0;
-    std::size_t lines = 0;
-    double seconds = 0;
-    double peakMiB = 0;
-};
+namespace fs = std::filesystem;
+
+constexpr std::size_t kSizes[] = {1000, 10000, 100000};
 
 // A modal box would stop an unattended run; close it and fail the benchmark with its text.
 bool g_boxSeen = false;
@@ -41,61 +41,124 @@ void closeStrayBoxes() {
     box->close();
 }
 
-Result exportContacts(const std::filesystem::path& top, std::size_t contacts) {
-    const std::filesystem::path store = top / std::to_string(contacts) / "Carpetas personales";
-    bench::writeContactStore(store, contacts);
-    const std::filesystem::path config = top / std::to_string(contacts) / "config";
-    std::filesystem::create_directories(config / "quendral-tavimor");
+fs::path preparedStore(const fs::path& top, std::size_t contacts) {
+    const fs::path store = top / std::to_string(contacts) / "Carpetas personales";
+    if (!fs::exists(store)) bench::writeContactStore(store, contacts);
+    const fs::path config = top / std::to_string(contacts) / "config";
+    fs::create_directories(config / "quendral-tavimor");
     std::ofstream(config / "quendral-tavimor" / "profile") << store.string() << "\n";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-
-    TformMenuPrincipal form;
-    form.show();
-    const auto start = std::chrono::steady_clock::now();
-    form.listaContactos();
-    const auto end = std::chrono::steady_clock::now();
-
-    Result result;
-    result.contacts = contacts;
-    // The header line comes first.
-    result.lines = form.ui().txtContactos->lines().count() - 1;
-    result.seconds = std::chrono::duration<double>(end - start).count();
-    result.peakMiB = bench::peakResidentMiB();
-    return result;
+    return config;
 }
 
-}  // namespace
-
-int main() {
+// One export in this process; prints "result contacts lines seconds rest peak bytes".
+int measure(const fs::path& config, std::size_t contacts) {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     vcl::Application application;
     application.initialize();
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, &closeStrayBoxes);
     guard.start(50);
-
-    const std::filesystem::path top = std::filesystem::temp_directory_path() /
-                                      ("contact-export-bench-" + std::to_string(getpid()));
-    std::vector<Result> results;
-    for (const std::size_t contacts : {std::size_t{1000}, std::size_t{10000}}) {
-        results.push_back(exportContacts(top, contacts));
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+    double seconds = 0;
+    double rest = 0;
+    double peak = 0;
+    {
+        TformMenuPrincipal form;
+        form.show();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        rest = bench::residentMiB();
+        bench::resetPeakResident();
+        const double start = bench::processorSeconds();
+        form.ui().bObterContactos->click();
+        seconds = bench::processorSeconds() - start;
+        peak = bench::peakResidentMiB();
+        const std::string text = form.ui().txtContactos->text();
+        bytes = text.size();
+        lines = form.ui().txtContactos->lines().count() - 1;
     }
-    std::filesystem::remove_all(top);
-
-    bool complete = !g_boxSeen;
-    for (const Result& r : results) {
-        std::printf(
-            "%6zu contacts: %6zu exported, %8.3f s total, %7.1f us per contact, peak %.1f MiB\n",
-            r.contacts, r.lines, r.seconds, r.seconds * 1e6 / static_cast<double>(r.contacts),
-            r.peakMiB);
-        complete = complete && r.lines == r.contacts;
-    }
-    const double small = results[0].seconds / static_cast<double>(results[0].contacts);
-    const double large = results[1].seconds / static_cast<double>(results[1].contacts);
-    std::printf("per-contact cost at 10,000 / at 1,000: %.2f\n", large / small);
     application.finalize();
-    if (!complete) {
-        std::fprintf(stderr, "the export did not write every contact\n");
-        return EXIT_FAILURE;
+    std::printf("result %zu %zu %.9f %.3f %.3f %zu\n", contacts, lines, seconds, rest, peak, bytes);
+    return g_boxSeen || lines != contacts ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+struct Result {
+    double perContact = 0;
+    double rest = 0;
+    double peak = 0;
+    std::size_t bytes = 0;
+};
+
+bool runChild(const std::string& self, const std::string& platform, const fs::path& config,
+              std::size_t contacts, Result& result) {
+    const std::string command = "QT_QPA_PLATFORM=" + platform + " '" + self + "' --measure '" +
+                                config.string() + "' " + std::to_string(contacts) + " 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return false;
+    char line[512];
+    bool seen = false;
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+        std::size_t n = 0;
+        std::size_t lines = 0;
+        double seconds = 0;
+        if (std::sscanf(line, "result %zu %zu %lf %lf %lf %zu", &n, &lines, &seconds, &result.rest,
+                        &result.peak, &result.bytes) == 6) {
+            result.perContact = seconds / static_cast<double>(n);
+            seen = true;
+        }
+    }
+    return pclose(child) == 0 && seen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--measure") {
+        return measure(argv[2], std::stoul(argv[3]));
+    }
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const fs::path top =
+        fs::temp_directory_path() / ("contact-export-bench-" + std::to_string(getpid()));
+    std::vector<std::string> platforms;
+    if (std::getenv("DISPLAY") != nullptr) platforms.push_back("xcb");
+    platforms.push_back("offscreen");
+    std::printf("Contact export, six fields and the header, contacts in files of 100 vCards; each "
+                "export in a process of its own\n");
+    std::printf("  contacts  platform    processor/contact   rest MiB  peak MiB  result bytes  "
+                "(peak-rest)/text\n");
+    std::map<std::string, std::map<std::size_t, Result>> results;
+    bool ok = true;
+    for (const std::size_t contacts : kSizes) {
+        const fs::path config = preparedStore(top, contacts);
+        for (const std::string& platform : platforms) {
+            Result r;
+            if (!runChild(self, platform, config, contacts, r)) {
+                std::fprintf(stderr, "the export of %zu contacts on %s failed\n", contacts,
+                             platform.c_str());
+                ok = false;
+                continue;
+            }
+            results[platform][contacts] = r;
+            std::printf("  %8zu  %-9s   %10.1f us      %8.1f  %8.1f  %12zu  %6.2f\n", contacts,
+                        platform.c_str(), r.perContact * 1e6, r.rest, r.peak, r.bytes,
+                        (r.peak - r.rest) * 1048576.0 / static_cast<double>(r.bytes));
+            std::fflush(stdout);
+        }
+    }
+    fs::remove_all(top);
+    if (!ok) return EXIT_FAILURE;
+    for (const std::string& platform : platforms) {
+        auto& bysize = results[platform];
+        std::printf("%s: per contact at 100,000 / at 1,000: %.2f (at most 1.1)\n",
+                    platform.c_str(), bysize[100000].perContact / bysize[1000].perContact);
+    }
+    if (results.count("xcb") != 0) {
+        for (const std::size_t contacts : kSizes) {
+            std::printf("%zu contacts: real window / offscreen per contact: %.2f (at most 1.2)\n",
+                        contacts,
+                        results["xcb"][contacts].perContact /
+                            results["offscreen"][contacts].perContact);
+        }
     }
     return EXIT_SUCCESS;
 }
