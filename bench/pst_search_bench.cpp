@@ -113,7 +113,7 @@ struct BareFigures {
     double read = 0;
 };
 
-std::optional<BareFigures> bareReading(const fs::path& file) {
+std::optional<BareFigures> bareReadingOnce(const fs::path& file) {
     const ChildRun run = runChild(quoted(besideThisProgram("bare_libpff_reader").string()) + " " +
                                   quoted(file.string()));
     BareFigures f;
@@ -126,6 +126,20 @@ std::optional<BareFigures> bareReading(const fs::path& file) {
         }
     }
     return std::nullopt;
+}
+
+// The least of a few readings, each part on its own, for a shared machine; one at the largest
+// size, where opening alone takes minutes.
+std::optional<BareFigures> bareReading(const fs::path& file, std::size_t messages) {
+    std::optional<BareFigures> best;
+    for (int run = 0; run < (messages > 10000 ? 1 : 3); ++run) {
+        const auto reading = bareReadingOnce(file);
+        if (!reading) return std::nullopt;
+        if (!best) best = reading;
+        best->open = std::min(best->open, reading->open);
+        best->read = std::min(best->read, reading->read);
+    }
+    return best;
 }
 
 // readpst's export of every folder to mbox files, in a folder that is removed afterwards.
@@ -287,7 +301,7 @@ int main(int argc, char** argv) {
         s.messages = messages;
         const fs::path file = preparedPst(options->data, messages);
         s.fileMB = static_cast<double>(fs::file_size(file)) / 1e6;
-        const auto bare = bareReading(file);
+        const auto bare = bareReading(file, messages);
         const auto readpst = readpstExport(file, options->data);
         const auto bodies = windowSearch(true, file);
         const auto text = windowSearch(false, file);
