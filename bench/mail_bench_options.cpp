@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace bench {
 
-std::optional<MailBenchOptions> parseMailBenchOptions(int argc, char** argv) {
+std::optional<MailBenchOptions> parseMailBenchOptions(int argc, char** argv,
+                                                      std::vector<std::size_t> usualSizes,
+                                                      std::size_t largeSize) {
     MailBenchOptions options;
-    options.sizes = {2000, 20000};
+    options.sizes = std::move(usualSizes);
     const char* data = std::getenv("TAVIMOR_BENCH_DATA");
     options.data = data != nullptr && *data != '\0'
                        ? std::filesystem::path(data)
@@ -16,7 +19,7 @@ std::optional<MailBenchOptions> parseMailBenchOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--large") {
-            options.sizes.push_back(200000);
+            options.sizes.push_back(largeSize);
         } else if (argument == "--data" && i + 1 < argc) {
             options.data = argv[++i];
         } else {

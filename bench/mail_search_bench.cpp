@@ -252,7 +252,7 @@ bool waitUntilExposed(QWidget& window) {
 
 // The search in the shown window, printed as lines for the parent to read; the profile lists a
 // store with a contacts folder until the window is open.
-int searchInShownWindow(bool bodies, const fs::path& store, const fs::path& profile,
+int searchInShownWindow(bool bodies, bool twice, const fs::path& store, const fs::path& profile,
                         const std::optional<fs::path>& saveIn) {
     ModalBoxes boxes;
     LoopGaps gaps;
@@ -269,7 +269,13 @@ int searchInShownWindow(bool bodies, const fs::path& store, const fs::path& prof
     // A first search for a folder that no store has opens the store, as an earlier search of
     // the session would have; the memory at rest is the window's with the store open.
     ui.txtCarpetaEmail->setText("");
+    const double openProcessor = bench::processorSeconds();
+    const auto openStart = Clock::now();
     ui.bObtenerEmail->click();
+    if (twice) {
+        std::printf("opened processor=%.9f elapsed=%.9f\n",
+                    bench::processorSeconds() - openProcessor, since(openStart));
+    }
 
     ui.txtCarpetaEmail->setText(UnidadMenuPrincipal::kTodasLasCarpetas);
     ui.txtTextoBusquedaEmail->setText(vcl::toQString(bodies ? "" : kOneInAHundred));
@@ -278,22 +284,28 @@ int searchInShownWindow(bool bodies, const fs::path& store, const fs::path& prof
     ui.opMostrarAsunto->setChecked(false);
     QCoreApplication::processEvents();
 
-    const double rest = bench::residentMiB();
-    const bool peakReset = bench::resetPeakResident();
-    gaps.start();
-    const double processor = bench::processorSeconds();
-    const auto start = Clock::now();
-    ui.bObtenerEmail->click();
-    const Gap gap = gaps.stop();
-    const double elapsed = since(start);
-    const double used = bench::processorSeconds() - processor;
-    const double peak = bench::peakResidentMiB();
-    std::printf(
-        "search found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
-        "gap=%.3f at=%.3f platform=%s\n",
-        UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(), gap.ms,
-        gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
-    if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
+    // The search through the window's button, printed as a line headed `label`.
+    const auto measuredSearch = [&](const char* label) {
+        const double rest = bench::residentMiB();
+        const bool peakReset = bench::resetPeakResident();
+        gaps.start();
+        const double processor = bench::processorSeconds();
+        const auto start = Clock::now();
+        ui.bObtenerEmail->click();
+        const Gap gap = gaps.stop();
+        const double elapsed = since(start);
+        const double used = bench::processorSeconds() - processor;
+        const double peak = bench::peakResidentMiB();
+        std::printf(
+            "%s found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
+            "gap=%.3f at=%.3f platform=%s\n",
+            label, UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(),
+            gap.ms, gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
+        if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
+    };
+    measuredSearch("search");
+    // The same search again, over what the store has kept of the first.
+    if (twice) measuredSearch("again");
 
     if (saveIn) {
         const SaveFigures save = saveResult(form, boxes, gaps, *saveIn);
@@ -311,7 +323,8 @@ int searchInShownWindow(bool bodies, const fs::path& store, const fs::path& prof
 }
 
 // One search in this process, with a configuration of its own.
-int measureChild(bool bodies, const fs::path& store, const std::optional<fs::path>& saveIn) {
+int measureChild(bool bodies, bool twice, const fs::path& store,
+                 const std::optional<fs::path>& saveIn) {
     const fs::path dir =
         fs::temp_directory_path() / ("tavimor-mail-bench-" + std::to_string(getpid()));
     const fs::path agenda = dir / "Agenda";
@@ -324,7 +337,7 @@ int measureChild(bool bodies, const fs::path& store, const std::optional<fs::pat
 
     vcl::Application application;
     application.initialize();
-    const int status = searchInShownWindow(bodies, store, profile, saveIn);
+    const int status = searchInShownWindow(bodies, twice, store, profile, saveIn);
     application.finalize();
     fs::remove_all(dir);
     return status;
@@ -516,11 +529,15 @@ int runAll(const bench::MailBenchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --child bodies|text STORE [SAVE_FOLDER], for one search; see runChild.
-    if (argc >= 4 && std::string(argv[1]) == "--child") {
+    // --child bodies|text STORE [SAVE_FOLDER], for one search; see runChild. --child-twice
+    // measures a second search after the first, each printed as a line; the .pst benchmark
+    // runs it over its files.
+    const std::string mode = argc >= 4 ? argv[1] : "";
+    if (mode == "--child" || mode == "--child-twice") {
         const std::optional<fs::path> saveIn =
             argc >= 5 ? std::optional<fs::path>(argv[4]) : std::nullopt;
-        return measureChild(std::string(argv[2]) == "bodies", argv[3], saveIn);
+        return measureChild(std::string(argv[2]) == "bodies", mode == "--child-twice", argv[3],
+                            saveIn);
     }
     const auto options = bench::parseMailBenchOptions(argc, argv);
     if (!options) return EXIT_FAILURE;

@@ -19,15 +19,23 @@ double statusMiB(const std::string& field) {
     return 0;
 }
 
-}  // namespace
-
-double processorSeconds() {
+double processorSecondsOf(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     const auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+double processorSeconds() {
+    return processorSecondsOf(RUSAGE_SELF);
+}
+
+double childrenProcessorSeconds() {
+    return processorSecondsOf(RUSAGE_CHILDREN);
 }
 
 double residentMiB() {

@@ -5,6 +5,8 @@ namespace bench {
 
 // User and system processor time, in seconds.
 double processorSeconds();
+// The same for the children this process has waited for, all of them together.
+double childrenProcessorSeconds();
 
 // The resident set now (VmRSS) and its peak (VmHWM), in MiB.
 double residentMiB();

@@ -100,6 +100,42 @@ TEST_F(GeneratedStoreTest, TenThousandItemsInOneFolderKeepTheirOrder) {
     }
 }
 
+// A folder's sub-items in libpff's tree hold its subfolders beside its items; the items must
+// still come in the folder's own order, whichever order they are asked for in.
+TEST_F(GeneratedStoreTest, ItemsBesideSubfoldersKeepTheirOrder) {
+    const auto mails = [](const std::string& prefix, int count) {
+        std::vector<Item> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(
+                mail(prefix + std::to_string(i), BodyKind::Plain, "b" + std::to_string(i)));
+        }
+        return items;
+    };
+    pst_writer::Store store;
+    Folder inbox = folderOf("Inbox", mails("inbox ", 6));
+    inbox.subfolders.push_back(folderOf("First", mails("first ", 4)));
+    inbox.subfolders.push_back(folderOf("Second", mails("second ", 3)));
+    store.top.subfolders.push_back(std::move(inbox));
+    const auto opened = open(store);
+    const auto& parent = pst_testing::subfolderNamed(opened->root(), "Inbox");
+    struct Case {
+        const outlook::store::Folder* folder;
+        std::string prefix;
+        std::size_t count;
+    };
+    for (const Case& c : {Case{&parent, "inbox ", 6}, Case{&parent.folder(0), "first ", 4},
+                          Case{&parent.folder(1), "second ", 3}}) {
+        ASSERT_EQ(c.folder->itemCount(), c.count) << c.prefix;
+        // Backwards first, then forwards over what was kept.
+        for (std::size_t i = c.count; i-- > 0;) {
+            EXPECT_EQ(c.folder->item(i).subject, c.prefix + std::to_string(i));
+        }
+        for (std::size_t i = 0; i < c.count; ++i) {
+            EXPECT_EQ(c.folder->item(i).body, "b" + std::to_string(i)) << c.prefix;
+        }
+    }
+}
+
 TEST_F(GeneratedStoreTest, EveryFieldIsReadAsWritten) {
     pst_writer::Store store;
     store.encryption = pst_writer::Encryption::High;

@@ -1,6 +1,7 @@
 #include "pst/folder_tree.h"
 
 #include <set>
+#include <vector>
 
 #include "pst/item_properties.h"
 #include "pst/property_tags.h"
@@ -21,12 +22,28 @@ std::uint32_t identifierOf(libpff_item_t* item) {
     return identifier;
 }
 
-std::size_t itemCountOf(libpff_item_t* folder) {
-    int count = 0;
-    if (libpff_folder_get_number_of_sub_messages(folder, &count, nullptr) != 1 || count < 0) {
-        return 0;
+// The node ids of the folder's items, as its contents table lists them, in its order; a row
+// without one gets 0, which names no item, so that reading it reports the damage. libpff keeps a
+// table it has read with the folder's handle, all of it as record sets (some kilobytes a row), as
+// long as the handle lives: the caller drops the handle this was read through.
+std::vector<std::uint32_t> itemIdentifiersOf(libpff_item_t* folder) {
+    PffItem table;
+    if (libpff_folder_get_sub_messages(folder, table.out(), nullptr) != 1 || !table) return {};
+    int rows = 0;
+    if (libpff_item_get_number_of_record_sets(table.get(), &rows, nullptr) != 1 || rows < 0) {
+        return {};
     }
-    return static_cast<std::size_t>(count);
+    std::vector<std::uint32_t> identifiers(static_cast<std::size_t>(rows), 0);
+    for (int i = 0; i < rows; ++i) {
+        PffRecordSet row;
+        PffRecordEntry entry;
+        if (libpff_item_get_record_set_by_index(table.get(), i, row.out(), nullptr) == 1 &&
+            libpff_record_set_get_entry_by_type(row.get(), tags::kSubItemIdentifier,
+                                                tags::kTypeInt32, entry.out(), 0, nullptr) == 1) {
+            libpff_record_entry_get_data_as_32bit_integer(entry.get(), &identifiers[i], nullptr);
+        }
+    }
+    return identifiers;
 }
 
 struct FolderFacts {
@@ -65,10 +82,15 @@ void addSubfolders(OpenPstFile& file, PstFolder& parent, int depth, std::set<std
         // Outlook keeps its own settings in hidden folders (quick steps, conversation
         // actions); a user never sees them, so neither do the folder lists.
         if (facts.hidden) continue;
-        const std::size_t items = itemCountOf(handle.get());
+        std::vector<std::uint32_t> items = itemIdentifiersOf(handle.get());
+        // A fresh handle, without the contents table the old one holds.
+        PffItem fresh;
+        if (libpff_folder_get_sub_folder(parent.handle(), i, fresh.out(), nullptr) == 1) {
+            handle = std::move(fresh);
+        }
         auto folder =
             std::make_unique<PstFolder>(file, std::move(handle), std::move(facts.name), identifier,
-                                        std::move(facts.containerClass), items);
+                                        std::move(facts.containerClass), std::move(items));
         addSubfolders(file, *folder, depth + 1, seen);
         parent.addSubfolder(std::move(folder));
     }
@@ -79,9 +101,9 @@ void addSubfolders(OpenPstFile& file, PstFolder& parent, int depth, std::set<std
 std::unique_ptr<PstFolder> makeFolderTree(OpenPstFile& file, PffItem handle, std::string name) {
     const std::uint32_t identifier = identifierOf(handle.get());
     FolderFacts facts = factsOf(handle.get(), file);
-    const std::size_t items = itemCountOf(handle.get());
+    auto items = itemIdentifiersOf(handle.get());
     auto root = std::make_unique<PstFolder>(file, std::move(handle), std::move(name), identifier,
-                                            std::move(facts.containerClass), items);
+                                            std::move(facts.containerClass), std::move(items));
     std::set<std::uint32_t> seen{identifier};
     addSubfolders(file, *root, 0, seen);
     return root;

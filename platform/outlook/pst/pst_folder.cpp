@@ -23,13 +23,13 @@ std::size_t footprint(const store::ItemRecord& r) {
 }  // namespace
 
 PstFolder::PstFolder(OpenPstFile& file, PffItem handle, std::string name, std::uint32_t identifier,
-                     std::string containerClass, std::size_t itemCount)
+                     std::string containerClass, std::vector<std::uint32_t> itemIdentifiers)
     : m_file(file),
       m_handle(std::move(handle)),
       m_name(std::move(name)),
       m_identifier(identifier),
       m_containerClass(std::move(containerClass)),
-      m_itemCount(itemCount) {}
+      m_itemIdentifiers(std::move(itemIdentifiers)) {}
 
 const store::Folder& PstFolder::folder(std::size_t index) const {
     return *m_subfolders.at(index);
@@ -40,17 +40,12 @@ void PstFolder::addSubfolder(std::unique_ptr<PstFolder> folder) {
 }
 
 store::ItemRecord PstFolder::item(std::size_t index) const {
-    if (index >= m_itemCount) {
-        throw itemError(index, "the folder has only " + std::to_string(m_itemCount) + " items");
+    if (index >= itemCount()) {
+        throw itemError(index, "the folder has only " + std::to_string(itemCount()) + " items");
     }
     std::lock_guard lock(m_file.mutex);
     if (const auto kept = m_records.find(index); kept != m_records.end()) return kept->second;
-    PffItem message;
-    PffError error;
-    if (libpff_folder_get_sub_message(m_handle.get(), static_cast<int>(index), message.out(),
-                                      error.out()) != 1) {
-        throw itemError(index, error.text());
-    }
+    PffItem message = openItem(index);
     try {
         store::ItemRecord record = readItemRecord(message.get(), m_file.codePage, m_file.size);
         keep(index, record);
@@ -60,19 +55,47 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
     }
 }
 
+// libpff's own way to the item of a table row (libpff_folder_get_sub_message) reads the whole
+// table into the folder's handle, some kilobytes a row, and then walks the folder's sub-items
+// comparing node ids, several calls a step: a folder of n items costs n squared of them (2.7 ms an
+// item at 100,000). Its walk to a sub-item by place is one call a step from the nearer end, about
+// three times cheaper; it is used while the item found there is the one the row names. At the
+// first that is not, the folder is searched by node id from then on.
+PffItem PstFolder::openItem(std::size_t index) const {
+    const std::uint32_t wanted = m_itemIdentifiers[index];
+    if (m_treeOrder) {
+        PffItem candidate;
+        std::uint32_t found = 0;
+        if (libpff_item_get_sub_item(m_handle.get(), static_cast<int>(index), candidate.out(),
+                                     nullptr) == 1 &&
+            libpff_item_get_identifier(candidate.get(), &found, nullptr) == 1 && found == wanted) {
+            return candidate;
+        }
+        m_treeOrder = false;
+    }
+    PffItem message;
+    PffError error;
+    if (libpff_item_get_sub_item_by_identifier(m_handle.get(), wanted, message.out(),
+                                               error.out()) != 1 ||
+        !message) {
+        throw itemError(index, wanted == 0
+                                   ? std::string("its row in the folder's table names no item")
+                                   : error.text());
+    }
+    return message;
+}
+
 bool PstFolder::holdsContacts(std::size_t maxItems) const {
     std::lock_guard lock(m_file.mutex);
-    for (std::size_t i = 0; i < m_itemCount && i < maxItems; ++i) {
-        PffItem message;
-        if (libpff_folder_get_sub_message(m_handle.get(), static_cast<int>(i), message.out(),
-                                          nullptr) != 1) {
-            continue;
-        }
+    for (std::size_t i = 0; i < itemCount() && i < maxItems; ++i) {
         try {
+            const PffItem message = openItem(i);
             const ItemProperties properties(message.get(), m_file.size);
             const auto messageClass = properties.text(tags::kMessageClass);
             if (messageClass && itemKindOf(*messageClass) == store::ItemKind::Contact) return true;
         } catch (const PffFailure&) {
+            continue;
+        } catch (const store::StoreError&) {
             continue;
         }
     }

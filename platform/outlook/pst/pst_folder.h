@@ -28,18 +28,19 @@ struct OpenPstFile {
     std::size_t cachedBytes = 0;
 };
 
-// A folder of the file, holding libpff's handle on it so that counting and reaching an item by
-// its index cost no walk. Records read are kept (the file is opened read-only and a changed file
-// is opened afresh), up to a budget per file, beyond which items are read again at every call.
+// A folder of the file, holding libpff's handle on it and the node ids of its items in the
+// order of its contents table, read once when the file is opened. Records read are kept (the file
+// is opened read-only and a changed file is opened afresh), up to a budget per file, beyond which
+// items are read again at every call.
 class PstFolder final : public store::Folder {
 public:
     PstFolder(OpenPstFile& file, PffItem handle, std::string name, std::uint32_t identifier,
-              std::string containerClass, std::size_t itemCount);
+              std::string containerClass, std::vector<std::uint32_t> itemIdentifiers);
 
     std::string name() const override { return m_name; }
     std::size_t folderCount() const override { return m_subfolders.size(); }
     const store::Folder& folder(std::size_t index) const override;
-    std::size_t itemCount() const override { return m_itemCount; }
+    std::size_t itemCount() const override { return m_itemIdentifiers.size(); }
     store::ItemRecord item(std::size_t index) const override;
 
     void addSubfolder(std::unique_ptr<PstFolder> folder);
@@ -53,6 +54,7 @@ public:
 
 private:
     store::StoreError itemError(std::size_t index, const std::string& reason) const;
+    PffItem openItem(std::size_t index) const;
     void keep(std::size_t index, const store::ItemRecord& record) const;
 
     OpenPstFile& m_file;
@@ -60,9 +62,12 @@ private:
     std::string m_name;
     std::uint32_t m_identifier;
     std::string m_containerClass;
-    std::size_t m_itemCount;
+    std::vector<std::uint32_t> m_itemIdentifiers;
     std::vector<std::unique_ptr<PstFolder>> m_subfolders;
     mutable std::unordered_map<std::size_t, store::ItemRecord> m_records;
+    // Whether the folder's sub-items in libpff's tree have stood in the table's order so far, as
+    // they do when node ids rise with the rows; see openItem.
+    mutable bool m_treeOrder = true;
 };
 
 }  // namespace outlook::pst

@@ -1,0 +1,333 @@
+// The e-mail search of the real window over generated .pst files of 1,000 and 10,000 messages in
+// 50 folders (and 100,000 with --large, which also holds 10,000 contacts), beside libpff alone
+// reading the same properties of the same file (bare_libpff_reader) and readpst's full export of
+// it, each in a child process of its own, in the same run. Run it on a real X server (xvfb-run).
+//
+// For each size: libpff alone (the processor time of opening the file, where libpff reads its
+// whole index, and of reading subject, sender, body and size of every message); readpst -r; and
+// in the window, over "Todas las carpetas", every message with its body shown and then
+// "presupuesto anual", which one message in a hundred holds. Each window search runs twice in its
+// child (the second over what the store kept of the first) and reports processor time per
+// message, the memory at rest and at its peak, the result's bytes and the longest event-loop
+// gap; the child first opens the store with a search for no folder, and that is reported too.
+//
+// Usage: pst_search_bench [--data DIR] [--large]. The files are kept in DIR/pst between runs.
+// Figures are one run on a shared machine; compare the ratios.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generated_store.h"
+#include "mail_bench_options.h"
+#include "process_usage.h"
+#include "pst_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFolders = 50;
+constexpr const char* kOneInAHundred = "presupuesto anual";
+
+// What the .pst path is held to at the largest size.
+constexpr double kFirstSearchPerBare = 1.2;
+constexpr double kLargestPerSmallest = 1.1;
+constexpr double kOpenSeconds = 0.5;
+constexpr double kCacheCapMiB = 64;
+constexpr double kPeakOverRestPerTextByte = 3;
+
+std::size_t contactsFor(std::size_t messages) {
+    return messages / 10;
+}
+
+// The file of `messages` generated messages, written once and kept: plain bodies, of which every
+// hundredth also holds kOneInAHundred.
+fs::path preparedPst(const fs::path& data, std::size_t messages) {
+    const fs::path file = data / "pst" /
+                          ("mail-" + std::to_string(messages) + "-in-" + std::to_string(kFolders) +
+                           "-" + std::to_string(contactsFor(messages)) + "-contacts.pst");
+    std::error_code error;
+    if (fs::file_size(file, error) > 0 && !error) return file;
+    fs::create_directories(file.parent_path());
+    pst_writer::GeneratedStoreOptions options;
+    options.messages = messages;
+    options.folders = kFolders;
+    options.contacts = contactsFor(messages);
+    pst_writer::Store store = pst_writer::generatedStore(options);
+    std::size_t first = 0;
+    for (pst_writer::Folder& folder : store.top.subfolders) {
+        if (folder.containerClass != "IPF.Note") continue;
+        auto made = folder.items.at;
+        folder.items.at = [made, first](std::size_t i) {
+            pst_writer::Item item = made(i);
+            if ((first + i) % 100 == 0) item.body += std::string("\n\nEl ") + kOneInAHundred + ".";
+            return item;
+        };
+        first += folder.items.count;
+    }
+    const fs::path partial = file.string() + ".partial";
+    pst_writer::writePst(partial, store);
+    fs::rename(partial, file);
+    return file;
+}
+
+std::string quoted(const std::string& argument) {
+    std::string out = "'";
+    for (const char c : argument) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+fs::path besideThisProgram(const std::string& name) {
+    return fs::read_symlink("/proc/self/exe").parent_path() / name;
+}
+
+struct ChildRun {
+    bool ok = false;
+    double processor = 0;  // the child's, user and system
+    std::vector<std::string> lines;
+};
+
+// Runs a command and keeps what it printed and the processor time it used.
+ChildRun runChild(const std::string& command) {
+    ChildRun run;
+    const double before = bench::childrenProcessorSeconds();
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return run;
+    char line[1024];
+    while (std::fgets(line, sizeof line, child) != nullptr) run.lines.emplace_back(line);
+    run.ok = pclose(child) == 0;
+    run.processor = bench::childrenProcessorSeconds() - before;
+    return run;
+}
+
+struct BareFigures {
+    std::size_t messages = 0;
+    double open = 0;
+    double read = 0;
+};
+
+std::optional<BareFigures> bareReadingOnce(const fs::path& file) {
+    const ChildRun run = runChild(quoted(besideThisProgram("bare_libpff_reader").string()) + " " +
+                                  quoted(file.string()));
+    BareFigures f;
+    std::size_t text = 0;
+    for (const std::string& line : run.lines) {
+        if (std::sscanf(line.c_str(), "read messages=%zu text=%zu open=%lf read=%lf", &f.messages,
+                        &text, &f.open, &f.read) == 4 &&
+            run.ok) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+// The least of a few readings, each part on its own, for a shared machine; one at the largest
+// size, where opening alone takes minutes.
+std::optional<BareFigures> bareReading(const fs::path& file, std::size_t messages) {
+    std::optional<BareFigures> best;
+    for (int run = 0; run < (messages > 10000 ? 1 : 3); ++run) {
+        const auto reading = bareReadingOnce(file);
+        if (!reading) return std::nullopt;
+        if (!best) best = reading;
+        best->open = std::min(best->open, reading->open);
+        best->read = std::min(best->read, reading->read);
+    }
+    return best;
+}
+
+// readpst's export of every folder to mbox files, in a folder that is removed afterwards.
+std::optional<double> readpstExport(const fs::path& file, const fs::path& data) {
+    const fs::path out = data / ("readpst-" + std::to_string(getpid()));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const ChildRun run = runChild("readpst -q -r -o " + quoted(out.string()) + " " +
+                                  quoted(file.string()) + " 2>/dev/null");
+    fs::remove_all(out);
+    if (!run.ok) return std::nullopt;
+    return run.processor;
+}
+
+struct Search {
+    int found = -1;
+    double processor = 0;
+    double elapsed = 0;
+    double restMiB = 0;
+    double peakMiB = 0;
+    double textBytes = 0;
+    double gapMs = 0;
+};
+
+struct WindowFigures {
+    double openProcessor = 0;
+    double openElapsed = 0;
+    Search first;
+    Search second;
+};
+
+std::optional<WindowFigures> windowSearch(bool bodies, const fs::path& file) {
+    const ChildRun run =
+        runChild(quoted(besideThisProgram("mail_search_bench").string()) + " --child-twice " +
+                 (bodies ? "bodies " : "text ") + quoted(file.string()));
+    WindowFigures f;
+    int searches = 0;
+    for (const std::string& line : run.lines) {
+        char label[16] = "";
+        Search s;
+        double at = 0;
+        if (std::sscanf(line.c_str(), "opened processor=%lf elapsed=%lf", &f.openProcessor,
+                        &f.openElapsed) == 2) {
+            continue;
+        }
+        if (std::sscanf(line.c_str(),
+                        "%15s found=%d processor=%lf elapsed=%lf rest=%lf peak=%lf text=%lf "
+                        "gap=%lf at=%lf",
+                        label, &s.found, &s.processor, &s.elapsed, &s.restMiB, &s.peakMiB,
+                        &s.textBytes, &s.gapMs, &at) == 9) {
+            (std::string(label) == "search" ? f.first : f.second) = s;
+            ++searches;
+            continue;
+        }
+        std::fputs(line.c_str(), stdout);
+    }
+    if (!run.ok || searches != 2) return std::nullopt;
+    return f;
+}
+
+std::string grouped(double value) {
+    std::string digits = std::to_string(static_cast<long long>(value + 0.5));
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+    return digits;
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string load;
+    in >> load;
+    return load;
+}
+
+const char* verdict(bool met) {
+    return met ? "meets" : "misses";
+}
+
+struct SizeFigures {
+    std::size_t messages = 0;
+    double fileMB = 0;
+    BareFigures bare;
+    double readpst = 0;
+    WindowFigures bodies;
+    WindowFigures text;
+};
+
+void printSize(const SizeFigures& s) {
+    const double n = static_cast<double>(s.messages);
+    const double bare = s.bare.read / n;
+    std::printf("\n%s messages in %zu folders, %s contacts, %.1f MB\n", grouped(n).c_str(),
+                kFolders, grouped(static_cast<double>(contactsFor(s.messages))).c_str(), s.fileMB);
+    std::printf("  libpff alone: opening %.3f s; reading %.1f us/message (open + read %.1f)\n",
+                s.bare.open, bare * 1e6, (s.bare.open + s.bare.read) / n * 1e6);
+    std::printf("  readpst -r, whole export: %.1f us/message, %.2f x libpff alone's open + read\n",
+                s.readpst / n * 1e6, s.readpst / (s.bare.open + s.bare.read));
+    std::printf("  window: opening the store (a search for no folder) %.3f s processor, %.3f s\n",
+                s.bodies.openProcessor, s.bodies.openElapsed);
+    std::printf("  %-28s %11s %7s %11s %9s %9s %13s %10s %9s\n", "search", "processor", "x bare",
+                "elapsed", "rest MiB", "peak MiB", "result bytes", "over/text", "gap ms");
+    const auto row = [&](const char* name, const Search& f) {
+        const double overRest = (f.peakMiB - f.restMiB) * 1048576;
+        std::printf("  %-28s %8.1f us %7.2f %8.1f us %9.1f %9.1f %13s %10.2f %9.1f\n", name,
+                    f.processor / n * 1e6, f.processor / n / bare, f.elapsed / n * 1e6, f.restMiB,
+                    f.peakMiB, grouped(f.textBytes).c_str(),
+                    f.textBytes > 0 ? overRest / f.textBytes : 0.0, f.gapMs);
+    };
+    row("bodies shown, first", s.bodies.first);
+    row("bodies shown, second", s.bodies.second);
+    row("\"presupuesto anual\", first", s.text.first);
+    row("\"presupuesto anual\", second", s.text.second);
+}
+
+void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
+    const double n = static_cast<double>(largest.messages);
+    const double bare = largest.bare.read / n;
+    const Search& b = largest.bodies.first;
+    std::printf("\ntargets at %s messages:\n", grouped(n).c_str());
+    const double bodiesPerBare = b.processor / n / bare;
+    const double textPerBare = largest.text.first.processor / n / bare;
+    std::printf("  first search <= 1.2 x libpff alone: %.2f bodies shown, %.2f with the text: %s\n",
+                bodiesPerBare, textPerBare,
+                verdict(std::max(bodiesPerBare, textPerBare) <= kFirstSearchPerBare));
+    if (largest.messages != smallest.messages) {
+        const double small = static_cast<double>(smallest.messages);
+        const double perSmallest = (b.processor / n) / (smallest.bodies.first.processor / small);
+        const double barePerSmallest = bare / (smallest.bare.read / small);
+        std::printf(
+            "  per message <= 1.1 x that at %s, bodies shown: %.2f (libpff alone's reading "
+            "%.2f, its opening per message %.2f): %s\n",
+            grouped(small).c_str(), perSmallest, barePerSmallest,
+            (largest.bare.open / n) / (smallest.bare.open / small),
+            verdict(perSmallest <= kLargestPerSmallest));
+    }
+    std::printf("  opening the file <= 0.5 s: %.2f s in the window, libpff's own %.2f s: %s\n",
+                largest.bodies.openElapsed, largest.bare.open,
+                verdict(largest.bodies.openElapsed <= kOpenSeconds));
+    const double allowed =
+        b.restMiB + kCacheCapMiB + kPeakOverRestPerTextByte * b.textBytes / 1048576;
+    std::printf(
+        "  peak <= rest + cache cap + 3 x result text, bodies shown: %.1f MiB against "
+        "%.1f: %s\n",
+        b.peakMiB, allowed, verdict(b.peakMiB <= allowed));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = bench::parseMailBenchOptions(argc, argv, {1000, 10000}, 100000);
+    if (!options) return EXIT_FAILURE;
+    std::printf(
+        ".pst search of the shown window, \"Todas las carpetas\", beside libpff alone and "
+        "readpst, each a child process; files in %s; load average %s\n",
+        (options->data / "pst").c_str(), loadAverage().c_str());
+    std::fflush(stdout);
+    std::vector<SizeFigures> sizes;
+    bool sound = true;
+    for (const std::size_t messages : options->sizes) {
+        SizeFigures s;
+        s.messages = messages;
+        const fs::path file = preparedPst(options->data, messages);
+        s.fileMB = static_cast<double>(fs::file_size(file)) / 1e6;
+        const auto bare = bareReading(file, messages);
+        const auto readpst = readpstExport(file, options->data);
+        const auto bodies = windowSearch(true, file);
+        const auto text = windowSearch(false, file);
+        if (!bare || !readpst || !bodies || !text) {
+            std::fprintf(stderr, "the run at %zu messages failed\n", messages);
+            return EXIT_FAILURE;
+        }
+        s.bare = *bare;
+        s.readpst = *readpst;
+        s.bodies = *bodies;
+        s.text = *text;
+        printSize(s);
+        std::fflush(stdout);
+        // The bare reader also counts the contacts and the calendar's appointment.
+        const int expected = static_cast<int>(messages);
+        if (s.bodies.first.found != expected || s.bodies.second.found != expected ||
+            s.text.first.found != expected / 100 || s.text.second.found != expected / 100) {
+            std::fprintf(stderr,
+                         "unexpected matches: %d/%d with bodies shown, %d/%d with the text\n",
+                         s.bodies.first.found, s.bodies.second.found, s.text.first.found,
+                         s.text.second.found);
+            sound = false;
+        }
+        sizes.push_back(s);
+    }
+    printTargets(sizes.front(), sizes.back());
+    std::printf("load average at the end %s\n", loadAverage().c_str());
+    return sound ? EXIT_SUCCESS : EXIT_FAILURE;
+}
