@@ -50,7 +50,8 @@ fs::path preparedStore(const fs::path& top, std::size_t contacts) {
     return config;
 }
 
-// One export in this process; prints "result contacts lines seconds rest peak bytes".
+// One export in this process; prints "result contacts lines seconds rest peak bytes discovery",
+// discovery being the processor time of opening the window, which lists every folder.
 int measure(const fs::path& config, std::size_t contacts) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     vcl::Application application;
@@ -63,9 +64,16 @@ int measure(const fs::path& config, std::size_t contacts) {
     double seconds = 0;
     double rest = 0;
     double peak = 0;
+    double discovery = 0;
     {
+        const double opening = bench::processorSeconds();
         TformMenuPrincipal form;
+        discovery = bench::processorSeconds() - opening;
         form.show();
+        // The export's folder lies under the default store, which discovery lists first; a
+        // store directory is named as the window expects, a .pst after its own name.
+        const text::TextList folders = form.ui().txtCarpetaPersonal->items();
+        if (!folders.empty()) form.ui().txtCarpetaPersonal->setText(folders[0]);
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         rest = bench::residentMiB();
         bench::resetPeakResident();
@@ -78,7 +86,8 @@ int measure(const fs::path& config, std::size_t contacts) {
         lines = form.ui().txtContactos->lines().count() - 1;
     }
     application.finalize();
-    std::printf("result %zu %zu %.9f %.3f %.3f %zu\n", contacts, lines, seconds, rest, peak, bytes);
+    std::printf("result %zu %zu %.9f %.3f %.3f %zu %.6f\n", contacts, lines, seconds, rest, peak,
+                bytes, discovery);
     return g_boxSeen || lines != contacts ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 

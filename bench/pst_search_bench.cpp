@@ -1,4 +1,4 @@
-// The e-mail search of the real window over generated .pst files of 1,000 and 10,000 messages in
+// The e-mail search, discovery and the contact export of the real window over generated .pst files of 1,000 and 10,000 messages in
 // 50 folders (and 100,000 with --large, which also holds 10,000 contacts), beside libpff alone
 // reading the same properties of the same file (bare_libpff_reader) and readpst's full export of
 // it, each in a child process of its own, in the same run. Run it on a real X server (xvfb-run).
@@ -217,6 +217,35 @@ const char* verdict(bool met) {
     return met ? "meets" : "misses";
 }
 
+struct ExportFigures {
+    double discovery = 0;
+    std::size_t lines = 0;
+    double processor = 0;
+    double restMiB = 0;
+    double peakMiB = 0;
+    double textBytes = 0;
+};
+
+// Discovery (opening the window) and the contact export of the file's contacts folder, in the
+// contact export benchmark's child over a profile that lists the file alone.
+std::optional<ExportFigures> windowExport(const fs::path& file, std::size_t contacts) {
+    const fs::path config = file.parent_path() / ("config-" + file.stem().string());
+    fs::create_directories(config / "quendral-tavimor");
+    std::ofstream(config / "quendral-tavimor" / "profile") << file.string() << "\n";
+    const ChildRun run = runChild(quoted(besideThisProgram("contact_export_bench").string()) +
+                                  " --measure " + quoted(config.string()) + " " +
+                                  std::to_string(contacts) + " 2>/dev/null");
+    ExportFigures f;
+    for (const std::string& line : run.lines) {
+        std::size_t n = 0;
+        if (std::sscanf(line.c_str(), "result %zu %zu %lf %lf %lf %lf %lf", &n, &f.lines,
+                        &f.processor, &f.restMiB, &f.peakMiB, &f.textBytes, &f.discovery) == 7) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
 struct SizeFigures {
     std::size_t messages = 0;
     double fileMB = 0;
@@ -224,6 +253,7 @@ struct SizeFigures {
     double readpst = 0;
     WindowFigures bodies;
     WindowFigures text;
+    ExportFigures contacts;
 };
 
 void printSize(const SizeFigures& s) {
@@ -246,6 +276,12 @@ void printSize(const SizeFigures& s) {
                     f.peakMiB, grouped(f.textBytes).c_str(),
                     f.textBytes > 0 ? overRest / f.textBytes : 0.0, f.gapMs);
     };
+    const double contacts = static_cast<double>(contactsFor(s.messages));
+    std::printf("  window: discovery (opening the window) %.3f s processor; contact export "
+                "%.1f us/contact, %s lines, rest %.1f MiB, peak %.1f MiB, %s bytes\n",
+                s.contacts.discovery, s.contacts.processor / contacts * 1e6,
+                grouped(static_cast<double>(s.contacts.lines)).c_str(), s.contacts.restMiB,
+                s.contacts.peakMiB, grouped(s.contacts.textBytes).c_str());
     row("bodies shown, first", s.bodies.first);
     row("bodies shown, second", s.bodies.second);
     row("\"presupuesto anual\", first", s.text.first);
@@ -305,7 +341,8 @@ int main(int argc, char** argv) {
         const auto readpst = readpstExport(file, options->data);
         const auto bodies = windowSearch(true, file);
         const auto text = windowSearch(false, file);
-        if (!bare || !readpst || !bodies || !text) {
+        const auto contacts = windowExport(file, contactsFor(messages));
+        if (!bare || !readpst || !bodies || !text || !contacts) {
             std::fprintf(stderr, "the run at %zu messages failed\n", messages);
             return EXIT_FAILURE;
         }
@@ -313,6 +350,7 @@ int main(int argc, char** argv) {
         s.readpst = *readpst;
         s.bodies = *bodies;
         s.text = *text;
+        s.contacts = *contacts;
         printSize(s);
         std::fflush(stdout);
         // The bare reader also counts the contacts and the calendar's appointment.
