@@ -68,46 +68,59 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view utf8, std::size_t i
 
 }  // namespace
 
+// The conversions write into a buffer sized for the longest result and cut it to length at the
+// end, with plain ASCII copied in a tight loop: mail bodies are mostly ASCII, and pushing a
+// character at a time cost more than reading the message did.
 std::string toCodePage(std::u16string_view wide) {
-    std::string out;
-    out.reserve(wide.size());
+    std::string out(wide.size(), '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
         const char16_t c = wide[i];
-        if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
-            out.push_back(kDefaultChar);
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
+            *to++ = kDefaultChar;
             ++i;
-            continue;
+        } else {
+            *to++ = toByte(c);
         }
-        out.push_back(toByte(c));
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
 std::u16string fromCodePage(std::string_view narrow) {
-    std::u16string out;
-    out.reserve(narrow.size());
+    std::u16string out(narrow.size(), u'\0');
+    char16_t* to = out.data();
     for (const char ch : narrow) {
         const auto b = static_cast<unsigned char>(ch);
-        out.push_back(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
+        *to++ = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b);
     }
     return out;
 }
 
-
 std::u16string utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Every sequence, and every malformed byte, gives at most one unit per byte.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* to = out.data();
     for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            *to++ = b;
+            ++i;
+            continue;
+        }
         auto [cp, len] = decodeUtf8(utf8, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *to++ = static_cast<char16_t>(cp);
         }
         i += len;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
@@ -158,6 +171,15 @@ std::string utf16ToUtf8(std::u16string_view wide) {
     std::string out;
     out.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
+        std::size_t ascii = i;
+        while (ascii < wide.size() && wide[ascii] < 0x80) ++ascii;
+        if (ascii > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (ascii - i));
+            for (std::size_t k = i; k < ascii; ++k) out[at + k - i] = static_cast<char>(wide[k]);
+            i = ascii;
+            if (i == wide.size()) break;
+        }
         char32_t cp = wide[i];
         if (isHighSurrogate(wide[i]) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
