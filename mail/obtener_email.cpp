@@ -1,7 +1,5 @@
 #include "mail/obtener_email.h"
 
-#include <QWidget>
-#include <array>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -9,8 +7,9 @@
 #include "UnidadMenuPrincipal.h"
 #include "com/variant.h"
 #include "mail/busqueda_cancelada.h"
+#include "vcl/label.h"
 #include "vcl/message_loop.h"
-#include "vcl/qt_text.h"
+#include "vcl/progress_bar.h"
 
 namespace UnidadMenuPrincipal {
 
@@ -37,10 +36,21 @@ void anadirBloque(bool soloAsunto, const std::string& emisor, const std::string&
 }
 
 // Painting the bar and the two labels for every e-mail cost several times reading the e-mail
-// (the bar alone a third of a millisecond), yet a screen shows one frame in 1/60 s. Every value
-// is still set for every e-mail; the three controls only paint at most once a frame, and always
-// at a folder's last e-mail, so what stays on screen is what was set last.
-using Controles = std::array<QWidget*, 3>;
+// (a paint of the panel is most of a millisecond), and even 60 paints a second cost a tenth of
+// the search; a person following the progress needs no more than 25. Every value is still set
+// for every e-mail; the three controls hold it back and paint at most 25 times a second, and
+// always at a folder's last e-mail, so what stays on screen is what was set last.
+struct Controles {
+    vcl::ProgressBar* barra;
+    vcl::Label* progreso;
+    vcl::Label* encontrados;
+
+    void retenerPintado(bool retener) const {
+        barra->holdPainting(retener);
+        progreso->holdPainting(retener);
+        encontrados->holdPainting(retener);
+    }
+};
 
 class PintadoPorFotograma {
 public:
@@ -48,14 +58,11 @@ public:
         const auto ahora = std::chrono::steady_clock::now();
         const bool toca = ultimo || ahora - m_ultimoFotograma >= kFotograma;
         if (toca) m_ultimoFotograma = ahora;
-        // Enabling paints what was held back.
-        for (QWidget* control : controles) {
-            if (control->updatesEnabled() != toca) control->setUpdatesEnabled(toca);
-        }
+        controles.retenerPintado(!toca);
     }
 
 private:
-    static constexpr std::chrono::microseconds kFotograma{16667};
+    static constexpr std::chrono::microseconds kFotograma{40000};
     std::chrono::steady_clock::time_point m_ultimoFotograma{};
 };
 
@@ -67,7 +74,7 @@ public:
     explicit Nivel(const Controles& controles) : m_controles(controles) { ++profundidad(); }
     ~Nivel() {
         if (--profundidad() > 0) return;
-        for (QWidget* control : m_controles) control->setUpdatesEnabled(true);
+        m_controles.retenerPintado(false);
     }
     Nivel(const Nivel&) = delete;
     Nivel& operator=(const Nivel&) = delete;
@@ -100,11 +107,12 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
             f.bpEmail2->setMax(carpetaActual().get("Items").get("count").toInt());
             const std::int32_t m = carpetaActual().get("Items").get("count").toInt();
             for (std::int32_t k = 1; k <= m; ++k) {
-                pintado.retener(progreso, k == m);
                 f.bpEmail2->setPosition(k);
                 f.lInfoProgresoEmail2->setCaption(
                     "Buscando en email " + std::to_string(k) + " de " +
                     std::to_string(carpetaActual().get("Items").get("count").toInt()));
+                // Let go at a frame after this e-mail's values are in, so one paint shows them.
+                pintado.retener(progreso, k == m);
                 vcl::repaintNow(f.lInfoProgresoEmail2);
                 vcl::processMessages();
                 if (m_cerrarAlTerminar) throw BusquedaCancelada{};
@@ -115,7 +123,7 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
                     const std::string cuerpo = email.get("Body").toText();
                     const double tamano = email.get("Size").toDouble();
 
-                    const std::string buscado = vcl::toText(f.txtTextoBusquedaEmail->text());
+                    const std::string& buscado = m_textoBusquedaEmail->text();
                     const bool coincide = buscado.empty() ||
                                           (f.opBuscarAsunto->isChecked() &&
                                            asunto.find(buscado) != std::string::npos) ||

@@ -76,7 +76,7 @@ std::string toCodePage(std::u16string_view wide) {
     char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
         const char16_t c = wide[i];
-        if (c < 0x80) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             *to++ = static_cast<char>(c);
         } else if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
             *to++ = kDefaultChar;
@@ -103,11 +103,18 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     // Every sequence, and every malformed byte, gives at most one unit per byte.
     std::u16string out(utf8.size(), u'\0');
     char16_t* to = out.data();
+    const auto byteAt = [utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
+        const unsigned char b = byteAt(i);
         if (b < 0x80) {
             *to++ = b;
             ++i;
+            continue;
+        }
+        // Two-byte sequences (Latin letters) are most of what is not ASCII in mail.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < utf8.size() && (byteAt(i + 1) & 0xC0) == 0x80) {
+            *to++ = static_cast<char16_t>(((b & 0x1F) << 6) | (byteAt(i + 1) & 0x3F));
+            i += 2;
             continue;
         }
         auto [cp, len] = decodeUtf8(utf8, i);

@@ -8,14 +8,22 @@ namespace vcl {
 
 // A label whose caption is the system's text, shown as written (never read as HTML), and which
 // reports a click as VCL's OnClick does.
+//
+// Its painting can be held back. While held, the label paints nothing and a new caption is only
+// kept: putting a text into a QLabel converts it, asks the layout to look again and posts events,
+// which cost more than reading an e-mail when a search sets a caption for every one. Releasing
+// it shows the caption set last.
 class Label : public QLabel {
     Q_OBJECT
 
 public:
     explicit Label(QWidget* parent = nullptr);
 
+    // The caption set last, shown or held.
     std::string caption() const;
     void setCaption(std::string_view caption);
+
+    void holdPainting(bool hold);
 
 signals:
     void clicked();
@@ -26,6 +34,9 @@ protected:
 
 private:
     bool m_pressed = false;
+    bool m_held = false;
+    bool m_captionHeld = false;
+    std::string m_heldCaption;
 };
 
 }  // namespace vcl
