@@ -39,7 +39,7 @@ void anadirBloque(bool soloAsunto, const std::string& emisor, const std::string&
 // (a paint of the panel is most of a millisecond), and even 60 paints a second cost a tenth of
 // the search; a person following the progress needs no more than 25. Every value is still set
 // for every e-mail; the three controls hold it back and paint at most 25 times a second, and
-// always at a folder's last e-mail, so what stays on screen is what was set last.
+// once more when the search ends, so what stays on screen is what was set last.
 struct Controles {
     vcl::ProgressBar* barra;
     vcl::Label* progreso;
@@ -50,13 +50,19 @@ struct Controles {
         progreso->holdPainting(retener);
         encontrados->holdPainting(retener);
     }
+
+    void pintarAhora() const {
+        vcl::repaintNow(barra);
+        vcl::repaintNow(progreso);
+        vcl::repaintNow(encontrados);
+    }
 };
 
 class PintadoPorFotograma {
 public:
-    void retener(const Controles& controles, bool ultimo) {
+    void retener(const Controles& controles) {
         const auto ahora = std::chrono::steady_clock::now();
-        const bool toca = ultimo || ahora - m_ultimoFotograma >= kFotograma;
+        const bool toca = ahora - m_ultimoFotograma >= kFotograma;
         if (toca) m_ultimoFotograma = ahora;
         controles.retenerPintado(!toca);
     }
@@ -68,13 +74,14 @@ private:
 
 PintadoPorFotograma pintado;
 
-// The outermost folder search lets the controls paint again, however it ends.
+// The outermost folder search lets the controls paint again, however it ends, and paints them.
 class Nivel {
 public:
     explicit Nivel(const Controles& controles) : m_controles(controles) { ++profundidad(); }
     ~Nivel() {
         if (--profundidad() > 0) return;
         m_controles.retenerPintado(false);
+        m_controles.pintarAhora();
     }
     Nivel(const Nivel&) = delete;
     Nivel& operator=(const Nivel&) = delete;
@@ -112,7 +119,7 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
                     "Buscando en email " + std::to_string(k) + " de " +
                     std::to_string(carpetaActual().get("Items").get("count").toInt()));
                 // Let go at a frame after this e-mail's values are in, so one paint shows them.
-                pintado.retener(progreso, k == m);
+                pintado.retener(progreso);
                 vcl::repaintNow(f.lInfoProgresoEmail2);
                 vcl::processMessages();
                 if (m_cerrarAlTerminar) throw BusquedaCancelada{};

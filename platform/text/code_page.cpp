@@ -1,6 +1,8 @@
 #include "text/code_page.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace text {
@@ -19,6 +21,21 @@ char toByte(char16_t c) {
         if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
     }
     return kDefaultChar;
+}
+
+// Runs of ASCII go eight characters at a time: one test of a word finds that none needs more.
+constexpr std::size_t kBlock = 8;
+
+bool asciiBlock(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080) == 0;
+}
+
+bool asciiBlock(const char16_t* units) {
+    std::uint64_t words[2] = {};
+    std::memcpy(words, units, sizeof words);
+    return ((words[0] | words[1]) & 0xFF80FF80FF80FF80) == 0;
 }
 
 bool isHighSurrogate(char16_t c) {
@@ -75,6 +92,12 @@ std::string toCodePage(std::u16string_view wide) {
     std::string out(wide.size(), '\0');
     char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
+        while (i + kBlock <= wide.size() && asciiBlock(wide.data() + i)) {
+            for (std::size_t k = 0; k < kBlock; ++k) to[k] = static_cast<char>(wide[i + k]);
+            to += kBlock;
+            i += kBlock;
+        }
+        if (i == wide.size()) break;
         const char16_t c = wide[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             *to++ = static_cast<char>(c);
@@ -105,6 +128,12 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     char16_t* to = out.data();
     const auto byteAt = [utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (std::size_t i = 0; i < utf8.size();) {
+        if (i + kBlock <= utf8.size() && asciiBlock(utf8.data() + i)) {
+            for (std::size_t k = 0; k < kBlock; ++k) to[k] = byteAt(i + k);
+            to += kBlock;
+            i += kBlock;
+            continue;
+        }
         const unsigned char b = byteAt(i);
         if (b < 0x80) {
             *to++ = b;

@@ -8,7 +8,8 @@ namespace vcl {
 
 EditText::EditText(QLineEdit& edit) : QObject(&edit), m_text(toText(edit.text())) {
     // textChanged, unlike textEdited, also comes when the program sets the text.
-    connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_text = toText(text); });
+    connect(&edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_text = toText(text); });
 }
 
 }  // namespace vcl

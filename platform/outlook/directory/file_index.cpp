@@ -107,8 +107,7 @@ void FileIndex::addDirectory(std::string dir, const struct stat& seen,
     m_directories.push_back(std::move(directory));
 }
 
-std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen,
-                                 bool throughLink) {
+std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen, bool throughLink) {
     if (m_stamps.size() >= std::numeric_limits<std::uint32_t>::max() ||
         m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw store::StoreError("The store directory " +
