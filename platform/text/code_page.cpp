@@ -1,6 +1,7 @@
 #include "text/code_page.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -23,19 +24,35 @@ char toByte(char16_t c) {
     return kDefaultChar;
 }
 
-// Runs of ASCII go eight characters at a time: one test of a word finds that none needs more.
+// Runs of ASCII go eight characters at a time: one test of a word finds that none needs more,
+// and the characters are taken from the word, where the compiler need not fear that writing the
+// result changes the text being read.
 constexpr std::size_t kBlock = 8;
 
-bool asciiBlock(const char* bytes) {
-    std::uint64_t word = 0;
+// Where the k-th of `count` parts of a word lies, counted in parts from its lowest bits.
+constexpr std::size_t partAt(std::size_t k, std::size_t count) {
+    return std::endian::native == std::endian::little ? k : count - 1 - k;
+}
+
+bool asciiBlock(const char* bytes, std::uint64_t& word) {
     std::memcpy(&word, bytes, sizeof word);
     return (word & 0x8080808080808080) == 0;
 }
 
-bool asciiBlock(const char16_t* units) {
-    std::uint64_t words[2] = {};
+void widenBlock(std::uint64_t word, char16_t* to) {
+    for (std::size_t k = 0; k < kBlock; ++k)
+        to[k] = static_cast<char16_t>((word >> (8 * partAt(k, 8))) & 0xFF);
+}
+
+bool asciiBlock(const char16_t* units, std::uint64_t (&words)[2]) {
     std::memcpy(words, units, sizeof words);
     return ((words[0] | words[1]) & 0xFF80FF80FF80FF80) == 0;
+}
+
+void narrowBlock(const std::uint64_t (&words)[2], char* to) {
+    for (std::size_t k = 0; k < kBlock; ++k) {
+        to[k] = static_cast<char>((words[k / 4] >> (16 * partAt(k % 4, 4))) & 0xFF);
+    }
 }
 
 bool isHighSurrogate(char16_t c) {
@@ -92,8 +109,9 @@ std::string toCodePage(std::u16string_view wide) {
     std::string out(wide.size(), '\0');
     char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        while (i + kBlock <= wide.size() && asciiBlock(wide.data() + i)) {
-            for (std::size_t k = 0; k < kBlock; ++k) to[k] = static_cast<char>(wide[i + k]);
+        std::uint64_t words[2];
+        while (i + kBlock <= wide.size() && asciiBlock(wide.data() + i, words)) {
+            narrowBlock(words, to);
             to += kBlock;
             i += kBlock;
         }
@@ -128,8 +146,9 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     char16_t* to = out.data();
     const auto byteAt = [utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (std::size_t i = 0; i < utf8.size();) {
-        if (i + kBlock <= utf8.size() && asciiBlock(utf8.data() + i)) {
-            for (std::size_t k = 0; k < kBlock; ++k) to[k] = byteAt(i + k);
+        std::uint64_t word = 0;
+        if (i + kBlock <= utf8.size() && asciiBlock(utf8.data() + i, word)) {
+            widenBlock(word, to);
             to += kBlock;
             i += kBlock;
             continue;
