@@ -32,7 +32,10 @@ class DirectoryListing;
 // to the stat() check where a watch would miss changes or cannot be had: on file systems other
 // than local disks and memory (a network file system reports only this machine's changes), for
 // files reached through a symbolic link or with other hard links (a change through another
-// name is reported to that name's directory), and when the kernel refuses more watches.
+// name is reported to that name's directory), and when the kernel refuses more watches. What a
+// watch still misses is a hard link made elsewhere after opening and a write through it (and
+// writes through a shared memory map); a message is read afresh at every fetch anyway, and a
+// card whose bytes moved says so when it is fetched.
 class FileIndex {
 public:
     // Starts the clock against which mtimes count as too recent to trust.
