@@ -111,4 +111,14 @@ TEST(ChangedOnDisk, reading_items_and_ignored_subdirectories_change_nothing) {
     EXPECT_FALSE(store->changedOnDisk());
 }
 
+// A mail program's own index beside the messages is rewritten often; it is no item.
+TEST(ChangedOnDisk, rewriting_a_hidden_file_changes_nothing) {
+    testing_support::TempDir dir;
+    writeStore(dir);
+    dir.write("s/Correo/.indice", "x");
+    const auto store = openDirectoryStore(dir.path() / "s");
+    dir.write("s/Correo/.indice", "longer");
+    EXPECT_FALSE(store->changedOnDisk());
+}
+
 }  // namespace
