@@ -26,6 +26,7 @@ void disenarDlGuardar(vcl::SaveDialog& dialogo) {
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     m_ui.setupUi(this);
     vcl::applyDesignProperties(this);
+    m_textoBusquedaEmail = new vcl::EditText(*m_ui.txtTextoBusquedaEmail);
     disenarDlGuardar(m_dlGuardar);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));
     FormCreate();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui_UnidadMenuPrincipal.h"
+#include "vcl/edit_text.h"
 #include "vcl/save_dialog.h"
 
 namespace com {
@@ -63,6 +64,8 @@ private:
 
     Ui::TformMenuPrincipal m_ui;
     vcl::SaveDialog m_dlGuardar;
+    // txtTextoBusquedaEmail's text, which the e-mail search reads for every e-mail.
+    const vcl::EditText* m_textoBusquedaEmail = nullptr;
     bool m_comandoEnCurso = false;
     bool m_cerrarAlTerminar = false;
 };

@@ -1,7 +1,6 @@
 #include "mail/obtener_email.h"
 
-#include <QWidget>
-#include <array>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -9,8 +8,9 @@
 #include "com/variant.h"
 #include "mail/busqueda_cancelada.h"
 #include "vcl/frame_pacer.h"
+#include "vcl/label.h"
 #include "vcl/message_loop.h"
-#include "vcl/qt_text.h"
+#include "vcl/progress_bar.h"
 
 namespace UnidadMenuPrincipal {
 
@@ -37,34 +37,48 @@ void anadirBloque(bool soloAsunto, const std::string& emisor, const std::string&
 }
 
 // Painting the bar and the two labels for every e-mail cost several times reading the e-mail
-// (the bar alone a third of a millisecond), yet a screen shows one frame in 1/60 s. Every value
-// is still set for every e-mail; the three controls only paint at most once a frame, and always
-// at a folder's last e-mail, so what stays on screen is what was set last.
-using Controles = std::array<QWidget*, 3>;
+// (a paint of the panel is most of a millisecond), and even 60 paints a second cost a tenth of
+// the search; a person following the progress needs no more than 25. Every value is still set
+// for every e-mail; the three controls hold it back and paint at most 25 times a second, and
+// once more when the search ends, so what stays on screen is what was set last.
+struct Controles {
+    vcl::ProgressBar* barra;
+    vcl::Label* progreso;
+    vcl::Label* encontrados;
+
+    void retenerPintado(bool retener) const {
+        barra->holdPainting(retener);
+        progreso->holdPainting(retener);
+        encontrados->holdPainting(retener);
+    }
+
+    void pintarAhora() const {
+        vcl::repaintNow(barra);
+        vcl::repaintNow(progreso);
+        vcl::repaintNow(encontrados);
+    }
+};
 
 class PintadoPorFotograma {
 public:
-    void retener(const Controles& controles, bool ultimo) {
-        const bool toca = m_ritmo.paintDue(ultimo);
-        // Enabling paints what was held back.
-        for (QWidget* control : controles) {
-            if (control->updatesEnabled() != toca) control->setUpdatesEnabled(toca);
-        }
+    void retener(const Controles& controles) {
+        controles.retenerPintado(!m_ritmo.paintDue(false));
     }
 
 private:
-    vcl::FramePacer m_ritmo;
+    vcl::FramePacer m_ritmo{std::chrono::milliseconds(40)};
 };
 
 PintadoPorFotograma pintado;
 
-// The outermost folder search lets the controls paint again, however it ends.
+// The outermost folder search lets the controls paint again, however it ends, and paints them.
 class Nivel {
 public:
     explicit Nivel(const Controles& controles) : m_controles(controles) { ++profundidad(); }
     ~Nivel() {
         if (--profundidad() > 0) return;
-        for (QWidget* control : m_controles) control->setUpdatesEnabled(true);
+        m_controles.retenerPintado(false);
+        m_controles.pintarAhora();
     }
     Nivel(const Nivel&) = delete;
     Nivel& operator=(const Nivel&) = delete;
@@ -97,11 +111,12 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
             f.bpEmail2->setMax(carpetaActual().get("Items").get("count").toInt());
             const std::int32_t m = carpetaActual().get("Items").get("count").toInt();
             for (std::int32_t k = 1; k <= m; ++k) {
-                pintado.retener(progreso, k == m);
                 f.bpEmail2->setPosition(k);
                 f.lInfoProgresoEmail2->setCaption(
                     "Buscando en email " + std::to_string(k) + " de " +
                     std::to_string(carpetaActual().get("Items").get("count").toInt()));
+                // Let go at a frame after this e-mail's values are in, so one paint shows them.
+                pintado.retener(progreso);
                 vcl::repaintNow(f.lInfoProgresoEmail2);
                 vcl::processMessages();
                 if (m_cerrarAlTerminar) throw BusquedaCancelada{};
@@ -112,7 +127,7 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
                     const std::string cuerpo = email.get("Body").toText();
                     const double tamano = email.get("Size").toDouble();
 
-                    const std::string buscado = vcl::toText(f.txtTextoBusquedaEmail->text());
+                    const std::string& buscado = m_textoBusquedaEmail->text();
                     const bool coincide = buscado.empty() ||
                                           (f.opBuscarAsunto->isChecked() &&
                                            asunto.find(buscado) != std::string::npos) ||

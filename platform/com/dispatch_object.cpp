@@ -36,12 +36,26 @@ ULONG DispatchObject::Release() {
     return left;
 }
 
+namespace {
+
+// Member names are ASCII, so folding ASCII letters is all that ignoring case needs; `upper` is
+// already upper case. Compared in place: every call of a client looks its member up.
+bool sameMemberName(std::u16string_view upper, std::u16string_view name) {
+    if (upper.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        const char16_t folded = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+        if (folded != upper[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 HRESULT DispatchObject::GetIDsOfNames(const std::u16string& name, LCID, DISPID* id) {
     if (!id) return E_POINTER;
-    // Member names are ASCII, so folding ASCII letters is all that ignoring case needs.
-    const std::u16string wanted = text::asciiUpper(name);
     for (const MemberName& member : memberNames()) {
-        if (member.name == wanted) {
+        if (sameMemberName(member.name, name)) {
             *id = member.id;
             return S_OK;
         }

@@ -81,7 +81,11 @@ std::u16string Variant::toWide() const {
     throwInvalidConversion();
 }
 
-std::string Variant::toText() const { return text::toCodePage(toWide()); }
+std::string Variant::toText() const {
+    // A body is kilobytes of text: convert it where it lies rather than from a copy.
+    if (const auto* held = std::get_if<std::u16string>(&m_value)) return text::toCodePage(*held);
+    return text::toCodePage(toWide());
+}
 
 std::int32_t Variant::toInt() const {
     switch (type()) {

@@ -1,6 +1,9 @@
 #include "text/code_page.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace text {
@@ -19,6 +22,37 @@ char toByte(char16_t c) {
         if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
     }
     return kDefaultChar;
+}
+
+// Runs of ASCII go eight characters at a time: one test of a word finds that none needs more,
+// and the characters are taken from the word, where the compiler need not fear that writing the
+// result changes the text being read.
+constexpr std::size_t kBlock = 8;
+
+// Where the k-th of `count` parts of a word lies, counted in parts from its lowest bits.
+constexpr std::size_t partAt(std::size_t k, std::size_t count) {
+    return std::endian::native == std::endian::little ? k : count - 1 - k;
+}
+
+bool asciiBlock(const char* bytes, std::uint64_t& word) {
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080) == 0;
+}
+
+void widenBlock(std::uint64_t word, char16_t* to) {
+    for (std::size_t k = 0; k < kBlock; ++k)
+        to[k] = static_cast<char16_t>((word >> (8 * partAt(k, 8))) & 0xFF);
+}
+
+bool asciiBlock(const char16_t* units, std::uint64_t (&words)[2]) {
+    std::memcpy(words, units, sizeof words);
+    return ((words[0] | words[1]) & 0xFF80FF80FF80FF80) == 0;
+}
+
+void narrowBlock(const std::uint64_t (&words)[2], char* to) {
+    for (std::size_t k = 0; k < kBlock; ++k) {
+        to[k] = static_cast<char>((words[k / 4] >> (16 * partAt(k % 4, 4))) & 0xFF);
+    }
 }
 
 bool isHighSurrogate(char16_t c) {
@@ -68,46 +102,80 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view utf8, std::size_t i
 
 }  // namespace
 
+// The conversions write into a buffer sized for the longest result and cut it to length at the
+// end, with plain ASCII copied in a tight loop: mail bodies are mostly ASCII, and pushing a
+// character at a time cost more than reading the message did.
 std::string toCodePage(std::u16string_view wide) {
-    std::string out;
-    out.reserve(wide.size());
+    std::string out(wide.size(), '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        const char16_t c = wide[i];
-        if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
-            out.push_back(kDefaultChar);
-            ++i;
-            continue;
+        std::uint64_t words[2];
+        while (i + kBlock <= wide.size() && asciiBlock(wide.data() + i, words)) {
+            narrowBlock(words, to);
+            to += kBlock;
+            i += kBlock;
         }
-        out.push_back(toByte(c));
+        if (i == wide.size()) break;
+        const char16_t c = wide[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *to++ = static_cast<char>(c);
+        } else if (isHighSurrogate(c) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
+            *to++ = kDefaultChar;
+            ++i;
+        } else {
+            *to++ = toByte(c);
+        }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
 std::u16string fromCodePage(std::string_view narrow) {
-    std::u16string out;
-    out.reserve(narrow.size());
+    std::u16string out(narrow.size(), u'\0');
+    char16_t* to = out.data();
     for (const char ch : narrow) {
         const auto b = static_cast<unsigned char>(ch);
-        out.push_back(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
+        *to++ = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b);
     }
     return out;
 }
 
-
 std::u16string utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Every sequence, and every malformed byte, gives at most one unit per byte.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* to = out.data();
+    const auto byteAt = [utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (std::size_t i = 0; i < utf8.size();) {
+        std::uint64_t word = 0;
+        if (i + kBlock <= utf8.size() && asciiBlock(utf8.data() + i, word)) {
+            widenBlock(word, to);
+            to += kBlock;
+            i += kBlock;
+            continue;
+        }
+        const unsigned char b = byteAt(i);
+        if (b < 0x80) {
+            *to++ = b;
+            ++i;
+            continue;
+        }
+        // Two-byte sequences (Latin letters) are most of what is not ASCII in mail.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < utf8.size() && (byteAt(i + 1) & 0xC0) == 0x80) {
+            *to++ = static_cast<char16_t>(((b & 0x1F) << 6) | (byteAt(i + 1) & 0x3F));
+            i += 2;
+            continue;
+        }
         auto [cp, len] = decodeUtf8(utf8, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *to++ = static_cast<char16_t>(cp);
         }
         i += len;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
@@ -158,6 +226,15 @@ std::string utf16ToUtf8(std::u16string_view wide) {
     std::string out;
     out.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
+        std::size_t ascii = i;
+        while (ascii < wide.size() && wide[ascii] < 0x80) ++ascii;
+        if (ascii > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (ascii - i));
+            for (std::size_t k = i; k < ascii; ++k) out[at + k - i] = static_cast<char>(wide[k]);
+            i = ascii;
+            if (i == wide.size()) break;
+        }
         char32_t cp = wide[i];
         if (isHighSurrogate(wide[i]) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);

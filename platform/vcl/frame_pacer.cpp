@@ -4,7 +4,7 @@ namespace vcl {
 
 bool FramePacer::paintDue(bool last) {
     const auto now = std::chrono::steady_clock::now();
-    if (!last && now - m_lastPaint < kFrame) return false;
+    if (!last && now - m_lastPaint < m_interval) return false;
     m_lastPaint = now;
     return true;
 }

@@ -11,12 +11,29 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 }
 
 std::string Label::caption() const {
-    return toText(text());
+    return m_captionHeld ? m_heldCaption : toText(text());
 }
 
 void Label::setCaption(std::string_view caption) {
+    if (m_held) {
+        m_heldCaption.assign(caption);
+        m_captionHeld = true;
+        emit captionChanged();
+        return;
+    }
     setText(toQString(caption));
-    emit captionChanged(text());
+    emit captionChanged();
+}
+
+void Label::holdPainting(bool hold) {
+    if (hold == m_held) return;
+    m_held = hold;
+    // Set while painting is still off, the caption is painted with the rest of the window.
+    if (!hold && m_captionHeld) {
+        m_captionHeld = false;
+        setText(toQString(m_heldCaption));
+    }
+    setUpdatesEnabled(!hold);
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

@@ -8,19 +8,27 @@ namespace vcl {
 
 // A label whose caption is the system's text, shown as written (never read as HTML), and which
 // reports a click as VCL's OnClick does.
+//
+// Its painting can be held back. While held, the label paints nothing and a new caption is only
+// kept: putting a text into a QLabel converts it, asks the layout to look again and posts events,
+// which cost more than reading an e-mail when a search sets a caption for every one. Releasing
+// it shows the caption set last.
 class Label : public QLabel {
     Q_OBJECT
 
 public:
     explicit Label(QWidget* parent = nullptr);
 
+    // The caption set last, shown or held.
     std::string caption() const;
     void setCaption(std::string_view caption);
 
+    void holdPainting(bool hold);
+
 signals:
     void clicked();
-    // Every caption set, as it was set, whether or not it was painted.
-    void captionChanged(const QString& caption);
+    // At every caption set, whether or not it is painted; caption() tells which.
+    void captionChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -28,6 +36,9 @@ protected:
 
 private:
     bool m_pressed = false;
+    bool m_held = false;
+    bool m_captionHeld = false;
+    std::string m_heldCaption;
 };
 
 }  // namespace vcl

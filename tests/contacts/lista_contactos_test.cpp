@@ -91,16 +91,16 @@ TEST_F(ContactExportTest, every_contact_number_passes_through_the_label_and_the_
     for (int i = 1; i <= 250; ++i) cards.push_back(vcard("Contacto " + std::to_string(i)));
     writeContacts(cards);
     auto& ui = form().ui();
-    std::vector<QString> captions;
+    std::vector<std::string> captions;
     std::vector<int> positions;
     QObject::connect(ui.lInfoContactos, &vcl::Label::captionChanged,
-                     [&](const QString& caption) { captions.push_back(caption); });
+                     [&] { captions.push_back(ui.lInfoContactos->caption()); });
     QObject::connect(ui.bpContactos, &QProgressBar::valueChanged,
                      [&](int position) { positions.push_back(position); });
     exportContacts();
-    std::vector<QString> expected{QStringLiteral("Conectado a Outlook...")};
+    std::vector<std::string> expected{"Conectado a Outlook..."};
     for (int i = 1; i <= 250; ++i)
-        expected.push_back(QStringLiteral("Obteniendo contacto %1 de 250").arg(i));
+        expected.push_back("Obteniendo contacto " + std::to_string(i) + " de 250");
     EXPECT_EQ(captions, expected);
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.back(), 250);

@@ -71,6 +71,36 @@ TEST_P(ChangedOnDisk, notices_the_change) {
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDisk, testing::ValuesIn(kChanges),
                          directory_store_test::CaseName());
 
+// A message whose file has a second name outside the store: a change made through that name is
+// not one that the store's own directory sees happen.
+const Change kLinkedMessages[] = {
+    {"a_symbolic_link_to_it",
+     [](const auto& dir) {
+         fs::create_symlink(dir.path() / "fuera/real.eml", dir.path() / "s/Correo/b.eml");
+     }},
+    {"a_hard_link_to_it",
+     [](const auto& dir) {
+         fs::create_hard_link(dir.path() / "fuera/real.eml", dir.path() / "s/Correo/b.eml");
+     }},
+};
+
+class ChangedThroughAnotherName : public testing::TestWithParam<Change> {};
+
+TEST_P(ChangedThroughAnotherName, rewriting_the_file_there_is_noticed) {
+    testing_support::TempDir dir;
+    writeStore(dir);
+    dir.write("fuera/real.eml", "Subject: r\n\nb\n");
+    GetParam().make(dir);
+    const auto store = openDirectoryStore(dir.path() / "s");
+    ASSERT_EQ(store->root().folder(2).itemCount(), 2u);
+    ASSERT_FALSE(store->changedOnDisk());
+    dir.write("fuera/real.eml", "Subject: r\n\nlonger\n");
+    EXPECT_TRUE(store->changedOnDisk());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ChangedThroughAnotherName, testing::ValuesIn(kLinkedMessages),
+                         directory_store_test::CaseName());
+
 TEST(ChangedOnDisk, reading_items_and_ignored_subdirectories_change_nothing) {
     testing_support::TempDir dir;
     writeStore(dir);
@@ -78,6 +108,16 @@ TEST(ChangedOnDisk, reading_items_and_ignored_subdirectories_change_nothing) {
     store->root().folder(0).item(0);
     store->root().folder(2).item(0);
     dir.write("s/Bandeja/tmp/entregando", "Subject: n\n\nb\n");
+    EXPECT_FALSE(store->changedOnDisk());
+}
+
+// A mail program's own index beside the messages is rewritten often; it is no item.
+TEST(ChangedOnDisk, rewriting_a_hidden_file_changes_nothing) {
+    testing_support::TempDir dir;
+    writeStore(dir);
+    dir.write("s/Correo/.indice", "x");
+    const auto store = openDirectoryStore(dir.path() / "s");
+    dir.write("s/Correo/.indice", "longer");
     EXPECT_FALSE(store->changedOnDisk());
 }
 

@@ -101,4 +101,33 @@ TEST(CodePage, utf8_to_utf16_replaces_malformed_sequences) {
     }
 }
 
+// Runs of ASCII are converted in blocks; a character that is not ASCII must come out the same
+// wherever it falls against a block's edges.
+struct Special {
+    const char* what;
+    std::string utf8;
+    std::u16string wide;
+    std::string narrow;
+};
+
+TEST(CodePage, a_character_beyond_ascii_converts_alike_at_every_place_in_ascii_text) {
+    const Special cases[] = {
+        {"latin_letter", "\xC3\xB1", u"\u00F1", "\xF1"},
+        {"euro_sign", "\xE2\x82\xAC", u"\u20AC", "\x80"},
+        {"outside_the_bmp", "\xF0\x9F\x98\x80", u"\U0001F600", "?"},
+        {"malformed_byte", "\xFF", u"\uFFFD", "?"},
+    };
+    for (const Special& c : cases) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            const std::string a(before, 'a');
+            const std::string b(17 - before, 'b');
+            const std::u16string wa(a.begin(), a.end());
+            const std::u16string wb(b.begin(), b.end());
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(before));
+            EXPECT_EQ(text::utf8ToUtf16(a + c.utf8 + b), wa + c.wide + wb);
+            EXPECT_EQ(text::toCodePage(wa + c.wide + wb), a + c.narrow + b);
+        }
+    }
+}
+
 }  // namespace

@@ -45,6 +45,11 @@ bool DirectoryListing::mayBeDirectory(std::size_t index) const {
     return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
 }
 
+bool DirectoryListing::mayBeSymbolicLink(std::size_t index) const {
+    const unsigned char type = m_entries[index].type;
+    return type == DT_LNK || type == DT_UNKNOWN;
+}
+
 bool DirectoryListing::statAt(std::size_t index, struct stat& info) const {
     return m_dir != nullptr && ::fstatat(::dirfd(m_dir), name(index), &info, 0) == 0;
 }

@@ -29,6 +29,8 @@ public:
     // False only where readdir said the entry is something else; a symbolic link or a file
     // system that does not say may still be a directory.
     bool mayBeDirectory(std::size_t index) const;
+    // False only where readdir said the entry is no symbolic link.
+    bool mayBeSymbolicLink(std::size_t index) const;
     // stat() of an entry, following symbolic links; false when it fails. Only while open.
     bool statAt(std::size_t index, struct stat& info) const;
 

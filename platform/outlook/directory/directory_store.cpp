@@ -83,8 +83,9 @@ public:
         std::vector<std::pair<std::string, struct stat>> subdirectories;
         {
             DirectoryListing listing;
+            const bool watched = m_files.watch(dir);
             const int error = listing.read(dir);
-            m_files.addDirectory(dir, info, error == 0 ? &listing : nullptr);
+            m_files.addDirectory(dir, info, error == 0 ? &listing : nullptr, watched);
             if (error != 0) return error;
             if (isMaildir(listing)) {
                 listing.close();
@@ -102,9 +103,10 @@ public:
                 if (S_ISDIR(entry.st_mode)) {
                     subdirectories.emplace_back(name, entry);
                 } else if (S_ISREG(entry.st_mode) && message) {
-                    folder.addMessage(m_files.addFile(name, entry));
+                    folder.addMessage(m_files.addFile(name, entry, listing.mayBeSymbolicLink(i)));
                 } else if (S_ISREG(entry.st_mode) && cards) {
-                    addCardFile(joinPath(dir, name), m_files.addFile(name, entry), folder);
+                    addCardFile(joinPath(dir, name),
+                                m_files.addFile(name, entry, listing.mayBeSymbolicLink(i)), folder);
                 }
             }
         }
@@ -133,8 +135,9 @@ private:
             struct stat info {};
             if (!statPath(sub, info) || !S_ISDIR(info.st_mode)) continue;
             DirectoryListing listing;
+            const bool watched = m_files.watch(sub);
             const int error = listing.read(sub);
-            m_files.addDirectory(sub, info, error == 0 ? &listing : nullptr);
+            m_files.addDirectory(sub, info, error == 0 ? &listing : nullptr, watched);
             if (error != 0) continue;
             for (std::size_t i = 0; i < listing.size(); ++i) {
                 const char* name = listing.name(i);
@@ -142,7 +145,7 @@ private:
                 if (isHidden(name) || !listing.statAt(i, entry) || !S_ISREG(entry.st_mode)) {
                     continue;
                 }
-                folder.addMessage(m_files.addFile(name, entry));
+                folder.addMessage(m_files.addFile(name, entry, listing.mayBeSymbolicLink(i)));
             }
         }
     }

@@ -25,7 +25,8 @@
 //   folder before its subfolders and the subfolders in their order, that holds at least one
 //   item from a .vcf file; the root itself does not count.
 // - changedOnDisk() is true once a directory or an item file of the store was added, removed,
-//   renamed or changed (mtime or size) since opening.
+//   renamed or changed (mtime or size) since opening. Where the kernel reports changes, writing
+//   to or changing the attributes of any file of a folder that is not hidden counts too.
 namespace outlook::directory {
 
 // Opens a store directory; throws outlook::store::StoreError naming the path and the reason.

@@ -1,9 +1,13 @@
 #include "directory/file_index.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <limits>
 
@@ -54,23 +58,56 @@ private:
     int m_fd;
 };
 
+// Everything that changes what a check compares: entries added, removed or renamed, a file
+// written, truncated or touched, the directory itself removed or moved. Reading is not among
+// them, so the store's own reading reports nothing.
+constexpr std::uint32_t kWatchedEvents = IN_ATTRIB | IN_MODIFY | IN_CREATE | IN_DELETE |
+                                         IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                         IN_MOVE_SELF;
+
+// File systems on which the kernel itself makes every change, so that a watch sees them all.
+bool reportsEveryChange(const std::string& dir) {
+    struct statfs info {};
+    if (::statfs(dir.c_str(), &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case RAMFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-FileIndex::FileIndex() {
+FileIndex::FileIndex() : m_notify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     m_recentFromNs = nanoseconds(now) - kRecentMarginNs;
 }
 
+FileIndex::~FileIndex() {
+    if (m_notify >= 0) ::close(m_notify);
+}
+
+bool FileIndex::watch(const std::string& dir) {
+    if (m_notify < 0 || !reportsEveryChange(dir)) return false;
+    return ::inotify_add_watch(m_notify, dir.c_str(), kWatchedEvents) >= 0;
+}
+
 void FileIndex::addDirectory(std::string dir, const struct stat& seen,
-                             const DirectoryListing* listing) {
+                             const DirectoryListing* listing, bool watched) {
     Directory directory{std::move(dir), nanoseconds(seen.st_mtim), 0,
-                        static_cast<std::uint32_t>(m_stamps.size())};
+                        static_cast<std::uint32_t>(m_stamps.size()), watched && listing};
     if (listing != nullptr && isRecent(directory.mtimeNs)) directory.names = listing->fingerprint();
     m_directories.push_back(std::move(directory));
 }
 
-std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen) {
+std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen, bool throughLink) {
     if (m_stamps.size() >= std::numeric_limits<std::uint32_t>::max() ||
         m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw store::StoreError("The store directory " +
@@ -81,6 +118,7 @@ std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen)
     m_names.append(name);
     m_names.push_back('\0');
     m_stamps.push_back(stamp(seen));
+    if (throughLink || seen.st_nlink > 1) m_directories.back().watched = false;
     return static_cast<std::uint32_t>(m_stamps.size() - 1);
 }
 
@@ -101,12 +139,13 @@ std::filesystem::path FileIndex::filePath(std::uint32_t file) const {
 }
 
 bool FileIndex::changed() const {
+    if (changeReported()) return true;
     // Directories first: they are few and tell most changes.
     for (const Directory& directory : m_directories) {
-        if (directoryChanged(directory)) return true;
+        if (!directory.watched && directoryChanged(directory)) return true;
     }
     for (std::size_t i = 0; i < m_directories.size(); ++i) {
-        if (filesChanged(i)) return true;
+        if (!m_directories[i].watched && filesChanged(i)) return true;
     }
     return false;
 }
@@ -134,6 +173,27 @@ bool FileIndex::filesChanged(std::size_t directory) const {
         if (stamp(now) != m_stamps[file]) return true;
     }
     return false;
+}
+
+bool FileIndex::changeReported() const {
+    if (m_changeReported || m_notify < 0) return m_changeReported;
+    alignas(struct inotify_event) char events[64 * (sizeof(struct inotify_event) + NAME_MAX + 1)];
+    for (;;) {
+        const ssize_t got = ::read(m_notify, events, sizeof events);
+        if (got < 0 && errno == EINTR) continue;
+        // A descriptor that cannot be read may have lost what it would have said.
+        if (got <= 0) return m_changeReported = got < 0 && errno != EAGAIN;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            // Writing to a hidden file changes no item (hidden names are never items); adding
+            // or removing one changes the listing, as it changes the directory's mtime.
+            const bool hidden = event->len > 0 && event->name[0] == '.';
+            if (!hidden || (event->mask & (IN_ATTRIB | IN_MODIFY)) == 0) {
+                return m_changeReported = true;
+            }
+        }
+    }
 }
 
 }  // namespace outlook::directory

@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "text/code_page.h"
 
@@ -44,7 +46,48 @@ bool isWindows1252Label(std::string_view name) {
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
-    return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr) != FALSE;
+    // As g_utf8_validate with a length: no overlong forms, surrogates or values past U+10FFFF,
+    // and no NUL. Written out because bodies are validated whole and are mostly ASCII, which
+    // goes here eight bytes at a time, several times faster than GLib's byte at a time.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, sizeof word);
+            const bool hasZero = ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
+            if ((word & 0x8080808080808080) == 0 && !hasZero) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = p[i];
+        if (lead == 0) return false;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t value = 0;
+        char32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, value = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, value = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, value = lead & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (length > n - i) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }
 
 std::string decodeToUtf8(std::string_view bytes, std::string_view charset) {

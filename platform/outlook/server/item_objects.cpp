@@ -1,4 +1,6 @@
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
@@ -108,28 +110,35 @@ KindInfo infoFor(ItemKind kind) {
     return {0, u"IPM", false, false, false};
 }
 
+// The members of each combination of groups, made once: an item object is made for every item
+// read, so it points into these rather than copying its own.
+std::span<const com::MemberName> membersOf(bool sender, bool contact, bool distList) {
+    static const auto tables = [] {
+        std::array<std::vector<com::MemberName>, 8> made;
+        for (std::size_t groups = 0; groups < made.size(); ++groups) {
+            auto& members = made[groups];
+            members.assign(std::begin(kCommon), std::end(kCommon));
+            if (groups & 1) members.insert(members.end(), std::begin(kSender), std::end(kSender));
+            if (groups & 2) members.insert(members.end(), std::begin(kContact), std::end(kContact));
+            if (groups & 4) {
+                members.insert(members.end(), std::begin(kDistList), std::end(kDistList));
+            }
+        }
+        return made;
+    }();
+    return tables[(sender ? 1 : 0) | (contact ? 2 : 0) | (distList ? 4 : 0)];
+}
+
 class ItemObject final : public com::DispatchObject {
 public:
     explicit ItemObject(ItemRecord record) : m_record(std::move(record)) {
         const KindInfo info = infoFor(m_record->kind);
-        m_members.assign(std::begin(kCommon), std::end(kCommon));
-        if (info.hasSender)
-            m_members.insert(m_members.end(), std::begin(kSender), std::end(kSender));
-        if (info.isContact)
-            m_members.insert(m_members.end(), std::begin(kContact), std::end(kContact));
-        if (info.isDistList)
-            m_members.insert(m_members.end(), std::begin(kDistList), std::end(kDistList));
+        m_members = membersOf(info.hasSender, info.isContact, info.isDistList);
     }
 
     // A damaged item answers to every member name, and every member fails with the damage.
-    explicit ItemObject(std::string damage) : m_damage(std::move(damage)) {
-        for (const auto& group :
-             {std::span<const com::MemberName>(kCommon), std::span<const com::MemberName>(kSender),
-              std::span<const com::MemberName>(kContact),
-              std::span<const com::MemberName>(kDistList)}) {
-            m_members.insert(m_members.end(), group.begin(), group.end());
-        }
-    }
+    explicit ItemObject(std::string damage)
+        : m_damage(std::move(damage)), m_members(membersOf(true, true, true)) {}
 
 protected:
     std::span<const com::MemberName> memberNames() const override { return m_members; }
@@ -179,7 +188,7 @@ protected:
 private:
     std::optional<ItemRecord> m_record;
     std::string m_damage;
-    std::vector<com::MemberName> m_members;
+    std::span<const com::MemberName> m_members;
 };
 
 }  // namespace
