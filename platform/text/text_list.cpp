@@ -1,28 +1,53 @@
 #include "text/text_list.h"
 
+#include <algorithm>
+
 namespace text {
 
+namespace {
+
+// A chunk is filled and never grown, so that the bytes already there are never copied. Each is
+// twice the one before, from a few kilobytes for the short lists up to a few megabytes.
+constexpr std::size_t kFirstChunk = 4 << 10;
+constexpr std::size_t kLargestChunk = 4 << 20;
+
+}  // namespace
+
 void TextList::add(std::string_view line) {
-    m_bytes += line;
-    m_ends.push_back(m_bytes.size());
+    if (m_chunks.empty() || m_chunks.back().size() + line.size() > m_chunks.back().capacity()) {
+        const std::size_t next =
+            m_chunks.empty() ? kFirstChunk
+                             : std::min(2 * m_chunks.back().capacity(), kLargestChunk);
+        m_chunks.emplace_back().reserve(std::max(next, line.size()));
+    }
+    std::string& chunk = m_chunks.back();
+    m_lines.push_back({static_cast<std::uint32_t>(m_chunks.size() - 1),
+                       static_cast<std::uint32_t>(chunk.size()),
+                       static_cast<std::uint32_t>(line.size())});
+    chunk += line;
 }
 
 void TextList::addStrings(const TextList& other) {
     if (&other == this) {
-        // Appending a list to itself would read its buffer while that grows.
+        // Appending a list to itself would read it while it grows.
         const TextList copy = other;
         addStrings(copy);
         return;
     }
-    const std::size_t base = m_bytes.size();
-    m_bytes += other.m_bytes;
-    m_ends.reserve(m_ends.size() + other.m_ends.size());
-    for (const std::size_t end : other.m_ends) m_ends.push_back(base + end);
+    for (std::size_t i = 0; i < other.count(); ++i) add(other[i]);
 }
 
 void TextList::clear() {
-    m_bytes.clear();
-    m_ends.clear();
+    m_chunks.clear();
+    m_lines.clear();
+}
+
+bool TextList::operator==(const TextList& other) const {
+    if (count() != other.count()) return false;
+    for (std::size_t i = 0; i < count(); ++i) {
+        if ((*this)[i] != other[i]) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> TextList::lines() const {
@@ -33,8 +58,10 @@ std::vector<std::string> TextList::lines() const {
 }
 
 std::string TextList::text() const {
+    std::size_t size = 0;
+    for (const Line& line : m_lines) size += line.size + 2;
     std::string whole;
-    whole.reserve(m_bytes.size() + 2 * count());
+    whole.reserve(size);
     for (std::size_t i = 0; i < count(); ++i) {
         whole += (*this)[i];
         whole += "\r\n";

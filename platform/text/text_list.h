@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +11,10 @@ namespace text {
 // An ordered list of lines of Windows-1252 text that keeps order and duplicates. Its whole text
 // ends every line with CR LF, the last one included.
 //
-// The lines sit end to end in one buffer, with an index of where each ends: a search result of a
-// whole mailbox holds millions of lines, and a string per line would cost more than the text.
+// The lines sit end to end in chunks of a few megabytes, with an index of where each lies: a
+// search result of a whole mailbox holds millions of lines, and a string per line would cost
+// more than the text; one buffer for all would be copied whole each time it grew, which at
+// hundreds of megabytes stops the window for a noticeable moment.
 class TextList {
 public:
     TextList() = default;
@@ -19,14 +23,12 @@ public:
     void addStrings(const TextList& other);
     void clear();
 
-    std::size_t count() const { return m_ends.size(); }
-    bool empty() const { return m_ends.empty(); }
+    std::size_t count() const { return m_lines.size(); }
+    bool empty() const { return m_lines.empty(); }
     std::string_view operator[](std::size_t index) const {
-        const std::size_t start = index == 0 ? 0 : m_ends[index - 1];
-        return std::string_view(m_bytes).substr(start, m_ends[index] - start);
+        const Line& line = m_lines[index];
+        return std::string_view(m_chunks[line.chunk]).substr(line.offset, line.size);
     }
-    // The bytes of every line together, without their line breaks.
-    std::size_t lineBytes() const { return m_bytes.size(); }
     // A copy, line by line.
     std::vector<std::string> lines() const;
 
@@ -35,11 +37,17 @@ public:
     // break at the very end adds no empty line; the text ends at its first NUL.
     void setText(std::string_view whole);
 
-    bool operator==(const TextList&) const = default;
+    bool operator==(const TextList& other) const;
 
 private:
-    std::string m_bytes;
-    std::vector<std::size_t> m_ends;
+    struct Line {
+        std::uint32_t chunk;
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
+
+    std::vector<std::string> m_chunks;
+    std::deque<Line> m_lines;
 };
 
 // Splits like TextList::setText and hands each line to the list, so that a caller can append a
