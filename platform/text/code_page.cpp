@@ -39,6 +39,15 @@ bool asciiBlock(const char* bytes, std::uint64_t& word) {
     return (word & 0x8080808080808080) == 0;
 }
 
+// How many bytes from `from` on are ASCII, which UTF-8 and the code page write alike.
+std::size_t asciiRun(std::string_view bytes, std::size_t from) {
+    std::size_t end = from;
+    std::uint64_t word = 0;
+    while (end + kBlock <= bytes.size() && asciiBlock(bytes.data() + end, word)) end += kBlock;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+    return end - from;
+}
+
 void widenBlock(std::uint64_t word, char16_t* to) {
     for (std::size_t k = 0; k < kBlock; ++k)
         to[k] = static_cast<char16_t>((word >> (8 * partAt(k, 8))) & 0xFF);
@@ -179,17 +188,6 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
-namespace {
-
-// How many bytes from `from` on are ASCII, which both encodings write alike.
-std::size_t asciiRun(std::string_view bytes, std::size_t from) {
-    std::size_t end = from;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
-    return end - from;
-}
-
-}  // namespace
-
 void appendCodePageAsUtf8(std::string& out, std::string_view narrow) {
     for (std::size_t i = 0; i < narrow.size();) {
         const std::size_t run = asciiRun(narrow, i);
@@ -215,9 +213,9 @@ void appendUtf8AsCodePage(std::string& out, std::string_view utf8) {
 
 std::size_t utf8SizeOfCodePage(std::string_view narrow) {
     std::size_t size = narrow.size();
-    for (const char ch : narrow) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80) size += b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
+    for (std::size_t i = asciiRun(narrow, 0); i < narrow.size(); i += 1 + asciiRun(narrow, i + 1)) {
+        const auto b = static_cast<unsigned char>(narrow[i]);
+        size += b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
     }
     return size;
 }

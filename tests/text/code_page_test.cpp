@@ -131,3 +131,17 @@ TEST(CodePage, a_character_beyond_ascii_converts_alike_at_every_place_in_ascii_t
 }
 
 }  // namespace
+
+TEST(CodePage, every_byte_goes_to_utf8_and_back_with_the_size_told_beforehand) {
+    std::string every;
+    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    for (const std::string& narrow : {every, "texto largo en ASCII sin acentos " + every + every,
+                                      std::string("a\x80" "bcdefghijklmn\xE9")}) {
+        std::string utf8;
+        text::appendCodePageAsUtf8(utf8, narrow);
+        EXPECT_EQ(utf8.size(), text::utf8SizeOfCodePage(narrow));
+        std::string back;
+        text::appendUtf8AsCodePage(back, utf8);
+        EXPECT_EQ(back, narrow);
+    }
+}
