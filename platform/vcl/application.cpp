@@ -1,15 +1,16 @@
 #include "vcl/application.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <memory>
 #include <stdexcept>
 
 #include "com/com_runtime.h"
-#include "store/password_prompt.h"
 #include "vcl/message_box.h"
-#include "vcl/password_dialog.h"
 #include "vcl/qt_text.h"
 
 namespace vcl {
@@ -31,6 +32,22 @@ void substituteWindowsFonts() {
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 }
 
+// Windows draws its common dialogs (saving a file, the edit boxes' menu) in the language of the
+// system; Qt draws its own and needs its catalogues for that, which Debian keeps in
+// qt6-translations-l10n (Qt's) and libqscintilla2-qt6-l10n (the memo's menu). A language with
+// no catalogue leaves Qt's English.
+void loadSystemTranslations(QCoreApplication& application) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString& catalogue : {QStringLiteral("qtbase"), QStringLiteral("qscintilla")}) {
+        auto* translator = new QTranslator(&application);
+        if (translator->load(QLocale::system(), catalogue, QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    }
+}
+
 std::string withFullStop(std::string text) {
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     return text;
@@ -40,6 +57,7 @@ std::string withFullStop(std::string text) {
 
 Application::Application() : QApplication(g_argc, g_argv) {
     substituteWindowsFonts();
+    loadSystemTranslations(*this);
     // The form places every control by the pixel; a desktop style with wider frames or padding
     // would clip the 21-pixel edit boxes. Fusion keeps the layout the same everywhere.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) setStyle(fusion);
@@ -58,11 +76,9 @@ void Application::initialize() {
         m_comInitialized =
             com::SUCCEEDED(com::CoInitializeEx(nullptr, com::COINIT_APARTMENTTHREADED));
     }
-    outlook::store::setPasswordPrompt(std::make_shared<PasswordDialog>());
 }
 
 void Application::finalize() {
-    outlook::store::setPasswordPrompt(nullptr);
     if (m_comInitialized) {
         com::CoUninitialize();
         m_comInitialized = false;

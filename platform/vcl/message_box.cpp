@@ -87,7 +87,10 @@ void MessageBox::show(MessageKind kind, std::string_view text, std::string_view 
     box.setWindowTitle(toQString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(withLineBreaks(text));
+    // The button reads "OK" whatever the desktop's language: it is part of the box as designed,
+    // and Qt's translation of its standard button would change it.
     QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();

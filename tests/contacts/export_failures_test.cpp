@@ -62,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, MissingFolderTest,
     ::testing::Values(
         FolderCase{"no_such_contacts_folder", "Contactos", "", "Agenda",
-                   "The folder \"Agenda\" does not exist in the folder \"Carpetas personales\""},
+                   "La carpeta \"Agenda\" no existe en la carpeta \"Carpetas personales\""},
         FolderCase{"no_such_store", "Contactos", "Personal", "",
-                   "The folder \"Personal\" does not exist in the profile"},
+                   "La carpeta \"Personal\" no existe en el perfil"},
         // Discovery names the nested folder; the export looks for it right under the store.
         FolderCase{"contacts_folder_nested_deeper", "Archivo/Agenda", "", "",
-                   "The folder \"Agenda\" does not exist in the folder \"Carpetas personales\""}),
+                   "La carpeta \"Agenda\" no existe en la carpeta \"Carpetas personales\""}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(ContactExportTest, without_outlook_shows_the_error_and_leaves_the_bar_as_it_was) {

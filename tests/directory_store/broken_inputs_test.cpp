@@ -38,16 +38,16 @@ const BrokenCase kCases[] = {
      "cabecera.eml",
      "Subject: Sin cuerpo\r\nFrom: a@b",
      {"Sin cuerpo"}},
-    {"binary_junk_named_eml", "basura.eml", junk(), {"!basura.eml: it holds no e-mail message"}},
+    {"binary_junk_named_eml", "basura.eml", junk(), {"!basura.eml: no contiene ningún mensaje de correo"}},
     {"empty_eml",
      "vacio.eml",
      "",
-     {"!Cannot read the message {dir}/s/F/vacio.eml: it holds no e-mail message that can be "
-      "parsed"}},
+     {"!No se puede leer el mensaje {dir}/s/F/vacio.eml: no contiene ningún mensaje de correo que "
+      "se pueda interpretar"}},
     {"header_lines_without_colons",
      "raro.eml",
      "esto no es\nuna cabecera\n\ncuerpo\n",
-     {"!raro.eml: it holds no e-mail message"}},
+     {"!raro.eml: no contiene ningún mensaje de correo"}},
     {"undecodable_base64_body",
      "b64.eml",
      "Subject: Base64 roto\nContent-Transfer-Encoding: base64\n\n!!%%$$\n",
@@ -55,16 +55,16 @@ const BrokenCase kCases[] = {
     {"card_without_end",
      "sin-fin.vcf",
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Roto\r\n",
-     {"!The vCard at line 1 of {dir}/s/F/sin-fin.vcf has no END:VCARD line"}},
+     {"!La vCard de la línea 1 de {dir}/s/F/sin-fin.vcf no tiene la línea END:VCARD"}},
     {"card_without_end_before_a_good_one",
      "mezcla.vcf",
      "BEGIN:VCARD\r\nFN:Roto\r\n" + kGoodCard,
-     {"!The vCard at line 1 of {dir}/s/F/mezcla.vcf has no END:VCARD line", "Bueno"}},
+     {"!La vCard de la línea 1 de {dir}/s/F/mezcla.vcf no tiene la línea END:VCARD", "Bueno"}},
     {"vcf_without_begin",
      "texto.vcf",
      "FN:Nadie\r\nEND:VCARD\r\n",
-     {"!The file {dir}/s/F/texto.vcf holds no vCard: it has no BEGIN:VCARD line"}},
-    {"binary_junk_named_vcf", "basura.vcf", junk(), {"!has no BEGIN:VCARD line"}},
+     {"!El archivo {dir}/s/F/texto.vcf no contiene ninguna vCard: no tiene la línea BEGIN:VCARD"}},
+    {"binary_junk_named_vcf", "basura.vcf", junk(), {"!no tiene la línea BEGIN:VCARD"}},
     {"empty_vcf_has_no_items", "vacio.vcf", "", {}},
     {"card_lines_without_colons_are_skipped",
      "lineas.vcf",
@@ -118,11 +118,11 @@ TEST(BrokenInput, files_gone_or_rewritten_since_opening_give_store_errors) {
         std::size_t item;
         std::string error;
     } cases[] = {
-        {0, "Cannot read " + dir.path().string() + "/s/F/a.eml: No such file or directory"},
-        {1, "Cannot read the vCard at line 1 of " + dir.path().string() +
-                "/s/F/c.vcf: the file has changed since the store was opened"},
-        {2, "Cannot read " + dir.path().string() +
-                "/s/F/c.vcf: the file is shorter than when the store was opened"},
+        {0, "No se puede leer " + dir.path().string() + "/s/F/a.eml: no existe"},
+        {1, "No se puede leer la vCard de la línea 1 de " + dir.path().string() +
+                "/s/F/c.vcf: el archivo ha cambiado desde que se abrió el almacén"},
+        {2, "No se puede leer " + dir.path().string() +
+                "/s/F/c.vcf: el archivo es más corto que cuando se abrió el almacén"},
     };
     for (const auto& c : cases) {
         try {

@@ -117,8 +117,12 @@ TEST(StoreLayout, store_without_a_card_folder_says_it_has_no_contacts_folder) {
         store->defaultContactsFolder();
         FAIL() << "expected a StoreError";
     } catch (const StoreError& error) {
-        EXPECT_STREQ(error.what(),
-                     "The store \"Archivo\" has no contacts folder (a folder holding .vcf files)");
+        EXPECT_EQ(std::string(error.what()),
+                  "El almacén predeterminado \"Archivo\" (carpeta de almacén " +
+                      (dir.path() / "Archivo").string() +
+                      ", sin ninguna carpeta con archivos .vcf) no tiene carpeta de contactos. Las "
+                      "listas de carpetas están completas: elija en ellas la carpeta de contactos "
+                      "que quiera exportar");
     }
 }
 
@@ -129,8 +133,8 @@ TEST(StoreLayout, opening_what_is_not_a_directory_names_the_path_and_the_reason)
         std::filesystem::path path;
         std::string reason;
     } cases[] = {
-        {dir.path() / "no-existe", "No such file or directory"},
-        {file, "it is not a directory"},
+        {dir.path() / "no-existe", "no existe"},
+        {file, "no es una carpeta"},
     };
     for (const auto& c : cases) {
         try {
@@ -138,7 +142,7 @@ TEST(StoreLayout, opening_what_is_not_a_directory_names_the_path_and_the_reason)
             ADD_FAILURE() << "expected a StoreError for " << c.path;
         } catch (const StoreError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "Cannot open the store directory " + c.path.string() + ": " + c.reason);
+                      "No se puede abrir la carpeta de almacén " + c.path.string() + ": " + c.reason);
         }
     }
 }

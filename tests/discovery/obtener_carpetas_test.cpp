@@ -101,13 +101,14 @@ TEST_P(DiscoveryFailureTest, shows_the_information_box_and_keeps_the_design_time
     if (!c.outlookInstalled) m_profile.removeOutlook();
     std::string message = c.message;
     if (message.empty()) {
-        message = "The store " + (m_profile.dir().path() / "stores" / "Falta").string() +
-                  " named in the Outlook profile does not exist";
+        message = "El almacén \"" + (m_profile.dir().path() / "stores" / "Falta").string() +
+                  "\" del perfil de Outlook no existe. Corrija el perfil con \"Perfil de Quendral "
+                  "Tavimor\"";
     } else if (message == "profile") {
-        message = "There is no default Outlook profile: " +
+        message = "No hay perfil de Outlook predeterminado: el archivo \"" +
                   (m_profile.dir().path() / "config/quendral-tavimor/profile").string() +
-                  " does not exist or cannot be read. List the stores there, one path per line "
-                  "(a .pst or .ost file, or a store directory)";
+                  "\" no existe. Añada sus archivos de datos o carpetas de almacén con \"Perfil de "
+                  "Quendral Tavimor\"";
     }
 
     ModalBox box;
@@ -116,7 +117,7 @@ TEST_P(DiscoveryFailureTest, shows_the_information_box_and_keeps_the_design_time
     EXPECT_EQ(box.box().title, "Information");
     EXPECT_EQ(box.box().icon, QMessageBox::Information);
     // The two CR of the message show as a line break each.
-    EXPECT_EQ(vcl::toText(box.box().text), kFallo + "\n\n" + message);
+    EXPECT_EQ(box.box().text.toStdString(), kFallo + "\n\n" + message);
     EXPECT_EQ(box.box().buttons, QStringList{"OK"});
     // The box came before the window was ever shown.
     EXPECT_FALSE(form.isVisible());
@@ -141,7 +142,14 @@ TEST_F(DiscoveryTest, a_store_without_contacts_fails_after_filling_the_lists) {
     m_profile.useStores({store});
     ModalBox box;
     TformMenuPrincipal form;
-    EXPECT_NE(vcl::toText(box.box().text).find("has no contacts folder"), std::string::npos);
+    EXPECT_EQ(box.box().title, "Information");
+    EXPECT_EQ(box.box().buttons, QStringList{"OK"});
+    EXPECT_EQ(box.box().text.toStdString(),
+              kFallo + "\n\nEl almacén predeterminado \"Correo\" (carpeta de almacén " +
+                  store.string() +
+                  ", sin ninguna carpeta con archivos .vcf) no tiene carpeta de contactos. Las "
+                  "listas de carpetas están completas: elija en ellas la carpeta de contactos que "
+                  "quiera exportar");
     // The lists were already refilled when the default folder failed; they stay so.
     EXPECT_EQ(itemsOf(*form.ui().txtNombreContactos), (Names{"Correo", "Entrada"}));
     EXPECT_EQ(form.ui().txtNombreContactos->text(), "");

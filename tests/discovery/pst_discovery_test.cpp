@@ -79,7 +79,7 @@ TEST_P(PstPasswordRefusedTest, a_wrong_or_cancelled_password_fails_discovery_wit
     boxes.typeIntoInput(c.typed);
     TformMenuPrincipal form;
     ASSERT_EQ(boxes.seen().size(), 2u);
-    const std::string shown = vcl::toText(boxes.box(1).text);
+    const std::string shown = boxes.box(1).text.toStdString();
     EXPECT_EQ(boxes.box(1).title, "Information");
     EXPECT_NE(shown.find(file.string()), std::string::npos) << shown;
     EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
@@ -88,8 +88,9 @@ TEST_P(PstPasswordRefusedTest, a_wrong_or_cancelled_password_fails_discovery_wit
 
 INSTANTIATE_TEST_SUITE_P(Passwords, PstPasswordRefusedTest,
                          ::testing::Values(RefusedCase{"wrong", QStringLiteral("contrasena"),
-                                                       "password"},
-                                           RefusedCase{"cancelled", std::nullopt, "password"}),
+                                                       "y la contraseña dada no es correcta"},
+                                           RefusedCase{"cancelled", std::nullopt,
+                                                       "y no se ha dado la contraseña"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PstDiscoveryTest, a_file_that_is_not_a_pst_fails_discovery_naming_the_file) {

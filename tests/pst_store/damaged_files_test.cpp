@@ -37,14 +37,15 @@ TEST_F(DamagedFilesTest, FileThatIsNotAPstFailsNamingFileAndReason) {
     const auto file = samplePst("not-a-pst.pst");
     const std::string what = failureOf(file);
     EXPECT_NE(what.find(file.string()), std::string::npos) << what;
-    EXPECT_NE(what.find("not an Outlook data file"), std::string::npos) << what;
+    EXPECT_NE(what.find("no es un archivo de datos de Outlook (.pst u .ost)"), std::string::npos)
+        << what;
 }
 
 TEST_F(DamagedFilesTest, MissingFileAndFolderFailNamingThem) {
     const auto missing = m_dir.path() / "gone.pst";
-    EXPECT_NE(failureOf(missing).find("no such file"), std::string::npos);
+    EXPECT_NE(failureOf(missing).find("no se puede abrir: no existe"), std::string::npos);
     const auto folder = m_dir.makeDir("folder.pst");
-    EXPECT_NE(failureOf(folder).find("not a file"), std::string::npos);
+    EXPECT_NE(failureOf(folder).find("no se puede abrir: no es un archivo"), std::string::npos);
 }
 
 TEST_F(DamagedFilesTest, TruncatedCopiesFailNamingTheFile) {
@@ -57,8 +58,8 @@ TEST_F(DamagedFilesTest, TruncatedCopiesFailNamingTheFile) {
                                       std::string_view(whole).substr(0, length));
         const std::string what = failureOf(copy);
         EXPECT_NE(what.find(copy.string()), std::string::npos) << what;
-        EXPECT_TRUE(what.find("truncated") != std::string::npos ||
-                    what.find("not an Outlook data file") != std::string::npos)
+        EXPECT_TRUE(what.find("está incompleto") != std::string::npos ||
+                    what.find("no es un archivo de datos de Outlook") != std::string::npos)
             << what;
     }
 }
@@ -78,7 +79,7 @@ TEST_F(DamagedFilesTest, DamagedItemFailsAloneAndTheOthersRead) {
     } catch (const StoreError& error) {
         const std::string what = error.what();
         EXPECT_NE(what.find(copy.string()), std::string::npos) << what;
-        EXPECT_NE(what.find("item 5 of the folder \"Contacts\""), std::string::npos) << what;
+        EXPECT_NE(what.find("tiene un elemento que no se puede leer: el 5 de la carpeta \"Contacts\""), std::string::npos) << what;
     }
     EXPECT_EQ(contacts.item(3).fullName, "Margaret J. Tolle");
     EXPECT_EQ(contacts.item(5).fullName, "Bertha A. Buell");

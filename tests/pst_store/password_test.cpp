@@ -60,6 +60,7 @@ struct RefusalCase {
     const char* name;
     std::optional<std::string> answer;
     const char* saying;
+    const char* later;  // what opening it again in the same process says
 };
 
 class PasswordRefusalTest : public PasswordTest, public testing::WithParamInterface<RefusalCase> {};
@@ -68,19 +69,25 @@ TEST_P(PasswordRefusalTest, RefusalFailsNowAndLaterWithoutAskingAgain) {
     const auto prompt = install({GetParam().answer, std::string("password")});
     const std::string first = failureOf(m_copy);
     EXPECT_NE(first.find(m_copy.string()), std::string::npos) << first;
-    EXPECT_NE(first.find("protected by a password"), std::string::npos) << first;
-    EXPECT_NE(first.find(GetParam().saying), std::string::npos) << first;
+    EXPECT_EQ(first, "El archivo de datos \"" + std::filesystem::canonical(m_copy).string() +
+                         "\" no se puede abrir: está protegido por contraseña" + GetParam().saying);
 
     const std::string again = failureOf(m_copy);
-    EXPECT_NE(again.find("protected by a password"), std::string::npos) << again;
+    EXPECT_NE(again.find(std::string("protegido por contraseña") + GetParam().later),
+              std::string::npos)
+        << again;
     EXPECT_EQ(prompt->askedFor().size(), 1u) << "asked once per file and process";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PasswordRefusalTest,
-    testing::Values(RefusalCase{"WrongCase", std::string("Password"), "is wrong"},
-                    RefusalCase{"Empty", std::string(""), "is wrong"},
-                    RefusalCase{"Cancelled", std::nullopt, "none was given"}),
+    testing::Values(RefusalCase{"WrongCase", std::string("Password"),
+                                " y la contraseña dada no es correcta",
+                                ", y la que se dio cuando se pidió no era correcta"},
+                    RefusalCase{"Empty", std::string(""), " y la contraseña dada no es correcta",
+                                ", y la que se dio cuando se pidió no era correcta"},
+                    RefusalCase{"Cancelled", std::nullopt, " y no se ha dado la contraseña",
+                                ", que no se dio cuando se pidió"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PasswordTest, AcceptedFileReopensWithoutAsking) {
@@ -103,7 +110,7 @@ TEST_F(PasswordTest, SameFileByAnotherPathIsNotAskedAgain) {
 TEST_F(PasswordTest, WithoutAPromptTheFileFailsAndIsAskedForOnceThereIsOne) {
     {
         PromptInstalled none(nullptr);
-        EXPECT_NE(failureOf(m_copy).find("none was given"), std::string::npos);
+        EXPECT_NE(failureOf(m_copy).find("no se ha dado la contraseña"), std::string::npos);
     }
 
     const auto prompt = install({std::string("password")});

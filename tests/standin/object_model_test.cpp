@@ -21,7 +21,8 @@ std::string messageOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const com::OleError& error) {
-        return error.what();
+        // The client gives the text in the system's code page; the expectations are UTF-8.
+        return text::utf16ToUtf8(text::fromCodePage(error.what()));
     }
     return "(no error)";
 }
@@ -109,17 +110,18 @@ TEST_F(StandInTest, failures_carry_clear_descriptions) {
     };
     const std::vector<Case> cases = {
         {"folder index", [&] { store.get("Folders").get("Item", {9}); },
-         "The folder index 9 is out of range: the folder \"Carpetas personales\" holds 3 folders"},
+         "El índice de carpeta 9 está fuera de rango: la carpeta \"Carpetas personales\" tiene 3 "
+         "carpetas"},
         {"folder name", [&] { store.call("folders", {"Contactoz"}); },
-         "The folder \"Contactoz\" does not exist in the folder \"Carpetas personales\""},
+         "La carpeta \"Contactoz\" no existe en la carpeta \"Carpetas personales\""},
         {"store name", [&] { ns.call("folders", {"Otro"}); },
-         "The folder \"Otro\" does not exist in the profile"},
+         "La carpeta \"Otro\" no existe en el perfil"},
         {"item index", [&] { store.call("folders", {"Contactos"}).call("items", {3}); },
-         "The item index 3 is out of range: the folder \"Contactos\" holds 2 items"},
+         "El índice de elemento 3 está fuera de rango: la carpeta \"Contactos\" tiene 2 elementos"},
         {"not an object", [&] { com::Variant().get("Name"); },
          "Variant does not reference an automation object"},
         {"default folder", [&] { ns.call("GetDefaultFolder", {6}); },
-         "The default folder 6 is not available: this Outlook keeps only the contacts folder (10)"},
+         "La carpeta predeterminada 6 no está disponible: este Outlook solo tiene la de contactos (10)"},
     };
     for (const Case& c : cases) EXPECT_EQ(messageOf(c.call), c.message) << c.what;
 }
@@ -140,25 +142,37 @@ TEST_F(StandInTest, an_absent_outlook_is_an_invalid_class_string) {
 }
 
 TEST_F(StandInTest, a_missing_profile_or_store_fails_the_namespace_saying_why) {
+    const std::string profile = (m_dir.path() / "config/quendral-tavimor/profile").string();
     EXPECT_EQ(messageOf([&] { connect(); }),
-              "There is no default Outlook profile: " +
-                  (m_dir.path() / "config/quendral-tavimor/profile").string() +
-                  " does not exist or cannot be read. List the stores there, one path per line "
-                  "(a .pst or .ost file, or a store directory)");
+              "No hay perfil de Outlook predeterminado: el archivo \"" + profile +
+                  "\" no existe. Añada sus archivos de datos o carpetas de almacén con \"Perfil de "
+                  "Quendral Tavimor\"");
     writeProfile("# nothing\n");
-    EXPECT_NE(messageOf([&] { connect(); }).find("lists no store"), std::string::npos);
+    EXPECT_EQ(messageOf([&] { connect(); }),
+              "El perfil de Outlook predeterminado \"" + profile +
+                  "\" no tiene ningún almacén. Añada uno con \"Perfil de Quendral Tavimor\"");
     writeProfile("../../stores/Nada\n");
-    EXPECT_EQ(messageOf([&] { connect(); }), "The store " +
-                                                 (m_dir.path() / "stores/Nada").string() +
-                                                 " named in the Outlook profile does not exist");
+    EXPECT_EQ(messageOf([&] { connect(); }),
+              "El almacén \"" + (m_dir.path() / "stores/Nada").string() +
+                  "\" del perfil de Outlook no existe. Corrija el perfil con \"Perfil de Quendral "
+                  "Tavimor\"");
+    m_dir.write("stores/notas.txt", "nada");
+    writeProfile("../../stores/notas.txt\n");
+    EXPECT_EQ(messageOf([&] { connect(); }),
+              "El almacén \"" + (m_dir.path() / "stores/notas.txt").string() +
+                  "\" del perfil de Outlook no es ni una carpeta de almacén ni un archivo .pst u "
+                  ".ost. Corrija el perfil con \"Perfil de Quendral Tavimor\"");
 }
 
 TEST_F(StandInTest, a_store_without_vcards_has_no_default_contacts_folder) {
     m_dir.write("stores/Correo/Entrada/1.eml", mail("a@b.es", "x", "y"));
     writeProfile("../../stores/Correo\n");
-    EXPECT_NE(
-        messageOf([&] { connect().call("GetDefaultFolder", {10}); }).find("no contacts folder"),
-        std::string::npos);
+    EXPECT_EQ(messageOf([&] { connect().call("GetDefaultFolder", {10}); }),
+              "El almacén predeterminado \"Correo\" (carpeta de almacén " +
+                  (m_dir.path() / "stores/Correo").string() +
+                  ", sin ninguna carpeta con archivos .vcf) no tiene carpeta de contactos. Las "
+                  "listas de carpetas están completas: elija en ellas la carpeta de contactos que "
+                  "quiera exportar");
 }
 
 TEST_F(StandInTest, a_changed_store_is_read_again_at_the_next_connection) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -108,6 +109,9 @@ void ModalBox::answer(QWidget& box) {
     } else if (auto* input = qobject_cast<QInputDialog*>(&box)) {
         seen.text = input->labelText();
         seen.masked = input->textEchoMode() == QLineEdit::Password;
+        for (const QPushButton* button : input->findChildren<QPushButton*>()) {
+            seen.buttons << button->text();
+        }
         if (m_input) {
             input->setTextValue(*m_input);
             input->accept();

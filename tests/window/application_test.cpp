@@ -1,4 +1,4 @@
-// The application object: COM for the thread, the password prompt, the error box that every
+// The application object: COM for the thread, the error box that every
 // uncaught exception reaches, and the message loop helpers.
 #include "vcl/application.h"
 
@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "com/com_runtime.h"
-#include "store/password_prompt.h"
 #include "support/modal_box.h"
 #include "vcl/label.h"
 #include "vcl/message_loop.h"
@@ -55,11 +54,9 @@ TEST(Application, initialize_opens_a_single_threaded_apartment_and_finalize_clos
     ASSERT_NE(application, nullptr);
     EXPECT_TRUE(com::isInitializedOnThisThread());
     EXPECT_EQ(com::CoInitializeEx(nullptr, com::COINIT_MULTITHREADED), com::RPC_E_CHANGED_MODE);
-    EXPECT_NE(outlook::store::passwordPrompt(), nullptr);
 
     application->finalize();
     EXPECT_FALSE(com::isInitializedOnThisThread());
-    EXPECT_EQ(outlook::store::passwordPrompt(), nullptr);
     application->initialize();
     EXPECT_TRUE(com::isInitializedOnThisThread());
 }
@@ -94,26 +91,6 @@ TEST(Application, an_exception_from_a_click_handler_reaches_the_error_box_and_th
     bool ran = false;
     QTimer::singleShot(0, [&ran] { ran = true; });
     EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran; }));
-}
-
-TEST(Application, password_prompt_is_masked_names_the_file_and_gives_what_was_typed) {
-    const auto prompt = outlook::store::passwordPrompt();
-    ASSERT_NE(prompt, nullptr);
-    for (const std::optional<QString>& typed :
-         {std::optional<QString>(QStringLiteral("contraseña")), std::optional<QString>()}) {
-        ModalBox box;
-        box.typeIntoInput(typed);
-        const auto answer = prompt->askPassword("/datos/Outlook/password.pst");
-        EXPECT_EQ(box.box().title, QStringLiteral("Outlook"));
-        EXPECT_TRUE(box.box().masked);
-        EXPECT_TRUE(box.box().text.contains(QStringLiteral("/datos/Outlook/password.pst")));
-        if (typed) {
-            EXPECT_EQ(answer, std::optional<std::string>("contrase\xc3\xb1"
-                                                         "a"));
-        } else {
-            EXPECT_EQ(answer, std::nullopt);
-        }
-    }
 }
 
 TEST(Application, process_messages_handles_what_is_pending) {

@@ -46,20 +46,20 @@ store::ItemRecord DirectoryFolder::item(std::size_t index) const {
             readFileBytes(file);  // throws with today's reason if it still cannot be read
             break;
     }
-    throw store::StoreError("Cannot read " + pathForDisplay(file) +
-                            ": the file has changed since the store was opened");
+    throw store::StoreError("No se puede leer " + pathForDisplay(file) +
+                            ": el archivo ha cambiado desde que se abrió el almacén");
 }
 
 store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
                                             const CardSpan& card) const {
     const std::string where =
-        " at line " + std::to_string(card.line) + " of " + pathForDisplay(file);
+        " de la línea " + std::to_string(card.line) + " de " + pathForDisplay(file);
     switch (card.problem) {
         case CardProblem::NoBegin:
-            throw store::StoreError("The file " + pathForDisplay(file) +
-                                    " holds no vCard: it has no BEGIN:VCARD line");
+            throw store::StoreError("El archivo " + pathForDisplay(file) +
+                                    " no contiene ninguna vCard: no tiene la línea BEGIN:VCARD");
         case CardProblem::NoEnd:
-            throw store::StoreError("The vCard" + where + " has no END:VCARD line");
+            throw store::StoreError("La vCard" + where + " no tiene la línea END:VCARD");
         case CardProblem::None:
             break;
     }
@@ -68,8 +68,8 @@ store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
     // exactly one whole card.
     const std::vector<CardSpan> found = findCards(text);
     if (found.size() != 1 || found[0].problem != CardProblem::None || found[0].offset != 0) {
-        throw store::StoreError("Cannot read the vCard" + where +
-                                ": the file has changed since the store was opened");
+        throw store::StoreError("No se puede leer la vCard" + where +
+                                ": el archivo ha cambiado desde que se abrió el almacén");
     }
     return readCardRecord(text);
 }

@@ -15,6 +15,7 @@
 #include "directory/file_index.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_cards.h"
+#include "store/store_texts.h"
 
 namespace outlook::directory {
 
@@ -22,8 +23,10 @@ namespace {
 
 class DirectoryStore final : public store::Store {
 public:
-    DirectoryStore(std::unique_ptr<FileIndex> files, std::unique_ptr<DirectoryFolder> root)
-        : m_files(std::move(files)),
+    DirectoryStore(std::string shownPath, std::unique_ptr<FileIndex> files,
+                   std::unique_ptr<DirectoryFolder> root)
+        : m_shownPath(std::move(shownPath)),
+          m_files(std::move(files)),
           m_root(std::move(root)),
           m_contacts(findContactsFolder(*m_root)) {}
 
@@ -31,8 +34,9 @@ public:
 
     const store::Folder& defaultContactsFolder() const override {
         if (m_contacts == nullptr) {
-            throw store::StoreError("The store \"" + m_root->name() +
-                                    "\" has no contacts folder (a folder holding .vcf files)");
+            throw store::StoreError(store::noContactsFolderText(
+                m_root->name(), "carpeta de almacén " + m_shownPath +
+                                    ", sin ninguna carpeta con archivos .vcf"));
         }
         return *m_contacts;
     }
@@ -49,6 +53,7 @@ private:
         return nullptr;
     }
 
+    std::string m_shownPath;  // the directory as descriptions name it
     // The folders refer to the index, so it goes last.
     std::unique_ptr<FileIndex> m_files;
     std::unique_ptr<DirectoryFolder> m_root;
@@ -182,23 +187,23 @@ std::shared_ptr<const store::Store> openDirectoryStore(const std::filesystem::pa
     const std::string shown = pathForDisplay(path);
     struct stat info {};
     if (!statPath(path.native(), info)) {
-        throw store::StoreError("Cannot open the store directory " + shown + ": " +
-                                std::generic_category().message(errno));
+        throw store::StoreError("No se puede abrir la carpeta de almacén " + shown + ": " +
+                                store::systemErrorText(errno));
     }
     if (!S_ISDIR(info.st_mode)) {
-        throw store::StoreError("Cannot open the store directory " + shown +
-                                ": it is not a directory");
+        throw store::StoreError("No se puede abrir la carpeta de almacén " + shown +
+                                ": no es una carpeta");
     }
     auto files = std::make_unique<FileIndex>();
     auto root = std::make_unique<DirectoryFolder>(decodeToUtf8(path.filename().native()), *files);
     Scanner scanner(*files);
     if (const int error = scanner.scan(path.native(), info, *root)) {
-        throw store::StoreError("Cannot open the store directory " + shown + ": " +
-                                std::generic_category().message(error));
+        throw store::StoreError("No se puede abrir la carpeta de almacén " + shown + ": " +
+                                store::systemErrorText(error));
     }
     files->finish();
     root->finish();
-    return std::make_shared<DirectoryStore>(std::move(files), std::move(root));
+    return std::make_shared<DirectoryStore>(shown, std::move(files), std::move(root));
 }
 
 }  // namespace outlook::directory

@@ -9,14 +9,15 @@
 
 #include "directory/text_decoding.h"
 #include "store/store.h"
+#include "store/store_texts.h"
 
 namespace outlook::directory {
 
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& file, int error) {
-    throw store::StoreError("Cannot read " + pathForDisplay(file) + ": " +
-                            std::generic_category().message(error));
+    throw store::StoreError("No se puede leer " + pathForDisplay(file) + ": " +
+                            store::systemErrorText(error));
 }
 
 class OpenFile {
@@ -68,8 +69,8 @@ std::string readFileRange(const std::filesystem::path& file, std::uint64_t offse
     const OpenFile open(file);
     std::string bytes(static_cast<std::size_t>(length), '\0');
     if (readAt(file, open.fd(), bytes, offset) != bytes.size()) {
-        throw store::StoreError("Cannot read " + pathForDisplay(file) +
-                                ": the file is shorter than when the store was opened");
+        throw store::StoreError("No se puede leer " + pathForDisplay(file) +
+                                ": el archivo es más corto que cuando se abrió el almacén");
     }
     return bytes;
 }

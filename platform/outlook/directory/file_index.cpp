@@ -110,9 +110,9 @@ void FileIndex::addDirectory(std::string dir, const struct stat& seen,
 std::uint32_t FileIndex::addFile(std::string_view name, const struct stat& seen, bool throughLink) {
     if (m_stamps.size() >= std::numeric_limits<std::uint32_t>::max() ||
         m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        throw store::StoreError("The store directory " +
+        throw store::StoreError("La carpeta de almacén " +
                                 pathForDisplay(m_directories.front().path) +
-                                " holds more files than a store can index");
+                                " tiene más archivos de los que un almacén puede indexar");
     }
     m_nameOffsets.push_back(static_cast<std::uint32_t>(m_names.size()));
     m_names.append(name);

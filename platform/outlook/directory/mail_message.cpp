@@ -66,8 +66,8 @@ std::string senderName(GMimeMessage* message) {
 store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::path& file) {
     gmime::Owned<GMimeMessage> message = gmime::parseMessage(bytes);
     if (!message) {
-        throw store::StoreError("Cannot read the message " + pathForDisplay(file) +
-                                ": it holds no e-mail message that can be parsed");
+        throw store::StoreError("No se puede leer el mensaje " + pathForDisplay(file) +
+                                ": no contiene ningún mensaje de correo que se pueda interpretar");
     }
     store::ItemRecord record;
     record.kind = store::ItemKind::Mail;

@@ -5,7 +5,7 @@
 namespace outlook::pst {
 
 store::StoreError fileError(const std::filesystem::path& file, std::string_view what) {
-    std::string text = "\"" + file.string() + "\" ";
+    std::string text = "El archivo de datos \"" + file.string() + "\" ";
     text += what;
     return store::StoreError(text);
 }

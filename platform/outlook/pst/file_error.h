@@ -7,8 +7,9 @@
 
 namespace outlook::pst {
 
-// A StoreError whose description starts with the file, quoted, followed by what went wrong:
-// "\"/home/ana/old.pst\" cannot be opened: it is not an Outlook data file".
+// A StoreError whose description names the data file, quoted, followed by what went wrong:
+// "El archivo de datos \"/home/ana/old.pst\" no se puede abrir: no es un archivo de datos de
+// Outlook (.pst u .ost)".
 store::StoreError fileError(const std::filesystem::path& file, std::string_view what);
 
 }  // namespace outlook::pst

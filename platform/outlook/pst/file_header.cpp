@@ -29,13 +29,13 @@ std::uint64_t littleEndian(const std::array<char, kHeaderLength>& bytes, std::si
 std::optional<std::string> headerProblem(const std::filesystem::path& file, std::uintmax_t size) {
     std::array<char, kHeaderLength> header{};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return "it cannot be read";
+    if (!in) return "no se puede leer";
     in.read(header.data(), header.size());
     const auto length = static_cast<std::size_t>(in.gcount());
     if (length < kMagic.size() || std::string_view(header.data(), kMagic.size()) != kMagic) {
-        return "it is not an Outlook data file (.pst or .ost)";
+        return "no es un archivo de datos de Outlook (.pst u .ost)";
     }
-    if (length < kUnicodeEofOffset + 8) return "it is truncated: it ends inside its header";
+    if (length < kUnicodeEofOffset + 8) return "está incompleto: termina dentro de su cabecera";
     const auto version = littleEndian(header, kVersionOffset, 2);
     std::uint64_t declared = 0;
     if (version == 14 || version == 15) {
@@ -46,8 +46,8 @@ std::optional<std::string> headerProblem(const std::filesystem::path& file, std:
         return std::nullopt;  // a format libpff may still know
     }
     if (declared > size) {
-        return "it is truncated: its header announces " + std::to_string(declared) +
-               " bytes, and it has " + std::to_string(size);
+        return "está incompleto: su cabecera anuncia " + std::to_string(declared) +
+               " bytes y tiene " + std::to_string(size);
     }
     return std::nullopt;
 }

@@ -153,8 +153,8 @@ ItemProperties::Value ItemProperties::readEntry(libpff_record_entry_t* entry) co
         throw PffFailure(error.text());
     }
     if (size > m_maxValueBytes) {
-        throw PffFailure("a value claims " + std::to_string(size) +
-                         " bytes, more than the file has");
+        throw PffFailure("un valor dice ocupar " + std::to_string(size) +
+                         " bytes, más de los que tiene el archivo");
     }
     value.bytes.resize(size);
     if (size > 0 &&

@@ -12,11 +12,11 @@ PffError::~PffError() {
 }
 
 std::string PffError::text() const {
-    if (m_error == nullptr) return "unknown error in the data file library";
+    if (m_error == nullptr) return "error desconocido de la biblioteca de archivos de datos";
     std::array<char, 4096> buffer{};
     // The backtrace lists the causes innermost first, one per line, each as "function: text.".
     if (libpff_error_backtrace_sprint(m_error, buffer.data(), buffer.size()) <= 0) {
-        return "unknown error in the data file library";
+        return "error desconocido de la biblioteca de archivos de datos";
     }
     std::string_view all(buffer.data());
     std::string_view line = all.substr(0, all.find('\n'));
@@ -26,7 +26,7 @@ std::string PffError::text() const {
     while (!line.empty() && (line.back() == '.' || line.back() == '\r' || line.back() == ' ')) {
         line.remove_suffix(1);
     }
-    if (line.empty()) return "unknown error in the data file library";
+    if (line.empty()) return "error desconocido de la biblioteca de archivos de datos";
     return std::string(line);
 }
 

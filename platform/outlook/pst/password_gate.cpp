@@ -16,7 +16,7 @@ namespace outlook::pst {
 
 namespace {
 
-enum class Verdict { Asking, Accepted, Refused };
+enum class Verdict { Asking, Accepted, Wrong, NotGiven };
 
 // Answers per file for the life of the process. A second opener of a file whose prompt is still
 // on screen waits for that answer instead of asking again.
@@ -25,6 +25,22 @@ struct Verdicts {
     std::condition_variable decided;
     std::map<std::string, Verdict> byFile;
 };
+
+constexpr std::string_view kNotGiven =
+    "no se puede abrir: está protegido por contraseña y no se ha dado la contraseña";
+constexpr std::string_view kWrong =
+    "no se puede abrir: está protegido por contraseña y la contraseña dada no es correcta";
+// The prompt shows once per file and process; the user must start the program again to retry.
+constexpr std::string_view kNotGivenEarlier =
+    "no se puede abrir: está protegido por contraseña, que no se dio cuando se pidió. Cierre y "
+    "vuelva a abrir el programa para escribirla";
+constexpr std::string_view kWrongEarlier =
+    "no se puede abrir: está protegido por contraseña, y la que se dio cuando se pidió no era "
+    "correcta. Cierre y vuelva a abrir el programa para escribirla de nuevo";
+
+store::PasswordRequired locked(const std::filesystem::path& file, std::string_view why) {
+    return store::PasswordRequired(fileError(file, why).what());
+}
 
 Verdicts& verdicts() {
     static Verdicts instance;
@@ -70,14 +86,11 @@ void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32
     });
     if (const auto it = all.byFile.find(key); it != all.byFile.end()) {
         if (it->second == Verdict::Accepted) return;
-        throw fileError(canonicalFile,
-                        "cannot be opened: it is protected by a password, which was not given "
-                        "correctly when it was asked for earlier");
+        throw locked(canonicalFile, it->second == Verdict::Wrong ? kWrongEarlier : kNotGivenEarlier);
     }
     const auto prompt = store::passwordPrompt();
     if (!prompt) {
-        throw fileError(canonicalFile,
-                        "cannot be opened: it is protected by a password, and none was given");
+        throw locked(canonicalFile, kNotGiven);
     }
     all.byFile[key] = Verdict::Asking;
     lock.unlock();
@@ -96,13 +109,10 @@ void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32
     if (answer) wipe(*answer);
 
     lock.lock();
-    all.byFile[key] = accepted ? Verdict::Accepted : Verdict::Refused;
+    all.byFile[key] = accepted ? Verdict::Accepted : given ? Verdict::Wrong : Verdict::NotGiven;
     all.decided.notify_all();
     if (accepted) return;
-    throw fileError(canonicalFile,
-                    given ? "cannot be opened: it is protected by a password, and the password "
-                            "given is wrong"
-                          : "cannot be opened: it is protected by a password, and none was given");
+    throw locked(canonicalFile, given ? kWrong : kNotGiven);
 }
 
 }  // namespace outlook::pst

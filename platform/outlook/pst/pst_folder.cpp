@@ -41,7 +41,7 @@ void PstFolder::addSubfolder(std::unique_ptr<PstFolder> folder) {
 
 store::ItemRecord PstFolder::item(std::size_t index) const {
     if (index >= itemCount()) {
-        throw itemError(index, "the folder has only " + std::to_string(itemCount()) + " items");
+        throw itemError(index, "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
     }
     std::lock_guard lock(m_file.mutex);
     if (const auto kept = m_records.find(index); kept != m_records.end()) return kept->second;
@@ -79,7 +79,7 @@ PffItem PstFolder::openItem(std::size_t index) const {
                                                error.out()) != 1 ||
         !message) {
         throw itemError(index, wanted == 0
-                                   ? std::string("its row in the folder's table names no item")
+                                   ? std::string("su fila en la tabla de la carpeta no indica ningún elemento")
                                    : error.text());
     }
     return message;
@@ -103,8 +103,8 @@ bool PstFolder::holdsContacts(std::size_t maxItems) const {
 }
 
 store::StoreError PstFolder::itemError(std::size_t index, const std::string& reason) const {
-    return fileError(m_file.path, "has an item that cannot be read: item " +
-                                      std::to_string(index + 1) + " of the folder \"" + m_name +
+    return fileError(m_file.path, "tiene un elemento que no se puede leer: el " +
+                                      std::to_string(index + 1) + " de la carpeta \"" + m_name +
                                       "\" (" + reason + ")");
 }
 

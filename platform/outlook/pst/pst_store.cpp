@@ -10,6 +10,7 @@
 #include "pst/item_properties.h"
 #include "pst/password_gate.h"
 #include "pst/property_tags.h"
+#include "store/store_texts.h"
 
 namespace outlook::pst {
 
@@ -62,11 +63,11 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
     PffError error;
     const int found = libpff_file_get_message_store(open.file.get(), store.out(), error.out());
     if (found == 0 || (found == 1 && !store)) {
-        throw fileError(open.path, "cannot be opened: it has no message store");
+        throw fileError(open.path, "no se puede abrir: no tiene almacén de mensajes");
     }
     if (found != 1) {
         throw fileError(
-            open.path, "cannot be opened: its message store cannot be read (" + error.text() + ")");
+            open.path, "no se puede abrir: no se puede leer su almacén de mensajes (" + error.text() + ")");
     }
     StoreFacts facts;
     try {
@@ -84,7 +85,7 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
             facts.uid = *key;
         }
     } catch (const PffFailure& failure) {
-        throw fileError(open.path, std::string("cannot be opened: its message store is damaged (") +
+        throw fileError(open.path, std::string("no se puede abrir: su almacén de mensajes está dañado (") +
                                        failure.what() + ")");
     }
     return facts;
@@ -154,11 +155,11 @@ void PstStore::build() {
     const int found =
         libpff_file_get_root_folder(m_open->file.get(), rootFolder.out(), error.out());
     if (found == 0 || (found == 1 && !rootFolder)) {
-        throw fileError(m_open->path, "cannot be opened: it has no folders");
+        throw fileError(m_open->path, "no se puede abrir: no tiene carpetas");
     }
     if (found != 1) {
         throw fileError(m_open->path,
-                        "cannot be opened: its folders cannot be read (" + error.text() + ")");
+                        "no se puede abrir: no se pueden leer sus carpetas (" + error.text() + ")");
     }
     std::string name = facts.displayName;
     if (name.empty()) name = m_open->path.stem().string();
@@ -205,7 +206,10 @@ const store::Folder& PstStore::defaultContactsFolder() const {
         m_contacts = findFolder(
             *m_root, [](const PstFolder& f) { return f.holdsContacts(kContactScanLimit); });
     }
-    if (!m_contacts) throw fileError(m_open->path, "has no contacts folder");
+    if (!m_contacts) {
+        throw store::StoreError(
+            store::noContactsFolderText(m_root->name(), "archivo \"" + m_open->path.string() + "\""));
+    }
     return *m_contacts;
 }
 
@@ -223,16 +227,16 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (!std::filesystem::exists(status)) {
-        throw fileError(file, "cannot be opened: there is no such file");
+        throw fileError(file, "no se puede abrir: no existe");
     }
     if (!std::filesystem::is_regular_file(status)) {
-        throw fileError(file, "cannot be opened: it is not a file");
+        throw fileError(file, "no se puede abrir: no es un archivo");
     }
     const auto size = std::filesystem::file_size(file, error);
     const auto modified = std::filesystem::last_write_time(file, error);
-    if (error) throw fileError(file, "cannot be opened: " + error.message());
+    if (error) throw fileError(file, "no se puede abrir: " + store::systemErrorText(error.value()));
     if (const auto problem = headerProblem(file, size)) {
-        throw fileError(file, "cannot be opened: " + *problem);
+        throw fileError(file, "no se puede abrir: " + *problem);
     }
     auto open = std::make_unique<OpenPstFile>();
     open->path = file;
@@ -240,7 +244,7 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     PffError openError;
     if (!open->file.open(file.string(), openError)) {
         throw fileError(file,
-                        "cannot be opened: it is damaged or in a format that cannot be read (" +
+                        "no se puede abrir: está dañado o en un formato que no se puede leer (" +
                             openError.text() + ")");
     }
     return std::make_shared<PstStore>(std::move(open), modified, size);

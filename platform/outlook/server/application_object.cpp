@@ -41,7 +41,7 @@ protected:
 private:
     static com::Variant getNameSpace(const com::Variant& type) {
         if (type.type() != com::Variant::Type::String || !sameName(type.toWide(), u"MAPI")) {
-            failWith(com::E_INVALIDARG, "The only namespace is \"MAPI\"");
+            failWith(com::E_INVALIDARG, "El único espacio de nombres es \"MAPI\"");
         }
         // Every connection reads the profile again, so an edited profile applies at the next
         // command; the stores themselves stay open between connections.

@@ -30,7 +30,7 @@ struct FolderList {
     }
 
     std::string where() const {
-        return parent ? "the folder \"" + parent->name() + "\"" : "the profile";
+        return parent ? "la carpeta \"" + parent->name() + "\"" : "el perfil";
     }
 
     com::Variant find(const com::Variant& argument) const {
@@ -39,9 +39,9 @@ struct FolderList {
         if (key.position) {
             const std::int32_t position = *key.position;
             if (position < 1 || static_cast<std::size_t>(position) > n) {
-                failWith(com::DISP_E_BADINDEX, "The folder index " + std::to_string(position) +
-                                                   " is out of range: " + where() + " holds " +
-                                                   std::to_string(n) + " folders");
+                failWith(com::DISP_E_BADINDEX, "El índice de carpeta " + std::to_string(position) +
+                                                   " está fuera de rango: " + where() + " tiene " +
+                                                   std::to_string(n) + " carpetas");
             }
             return at(static_cast<std::size_t>(position - 1));
         }
@@ -53,7 +53,7 @@ struct FolderList {
             if (sameName(nameAt(i), key.name)) return at(i);
         }
         failWith(com::E_FAIL,
-                 "The folder \"" + text::utf16ToUtf8(key.name) + "\" does not exist in " + where());
+                 "La carpeta \"" + text::utf16ToUtf8(key.name) + "\" no existe en " + where());
     }
 };
 

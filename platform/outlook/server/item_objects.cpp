@@ -201,12 +201,12 @@ com::Variant findItem(StorePtr owner, const store::Folder& folder, const com::Va
     const Key k = readKey(key);
     const std::size_t n = folder.itemCount();
     if (!k.position) {
-        failWith(com::DISP_E_TYPEMISMATCH, "Items are found by their position, not by a name");
+        failWith(com::DISP_E_TYPEMISMATCH, "Los elementos se buscan por su posición, no por un nombre");
     }
     if (*k.position < 1 || static_cast<std::size_t>(*k.position) > n) {
-        failWith(com::DISP_E_BADINDEX, "The item index " + std::to_string(*k.position) +
-                                           " is out of range: the folder \"" + folder.name() +
-                                           "\" holds " + std::to_string(n) + " items");
+        failWith(com::DISP_E_BADINDEX, "El índice de elemento " + std::to_string(*k.position) +
+                                           " está fuera de rango: la carpeta \"" + folder.name() +
+                                           "\" tiene " + std::to_string(n) + " elementos");
     }
     return makeItem(std::move(owner), folder, static_cast<std::size_t>(*k.position - 1));
 }

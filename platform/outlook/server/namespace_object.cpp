@@ -54,9 +54,9 @@ private:
         if (kind.type() != com::Variant::Type::Integer && kind.type() != com::Variant::Type::Double)
             throw com::DispatchError{com::DISP_E_TYPEMISMATCH, {}};
         if (kind.toInt() != olFolderContacts) {
-            failWith(com::E_INVALIDARG, "The default folder " + std::to_string(kind.toInt()) +
-                                            " is not available: this Outlook keeps only the "
-                                            "contacts folder (10)");
+            failWith(com::E_INVALIDARG, "La carpeta predeterminada " + std::to_string(kind.toInt()) +
+                                            " no está disponible: este Outlook solo tiene la "
+                                            "de contactos (10)");
         }
         const StorePtr& store = m_stores.front();
         try {

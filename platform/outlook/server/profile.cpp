@@ -1,10 +1,12 @@
 #include "server/profile.h"
 
-#include <cstdlib>
-#include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "com/dispatch_object.h"
+#include "profile/profile_file.h"
+#include "store/store_texts.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -15,46 +17,26 @@ namespace {
     throw com::DispatchError{com::E_FAIL, text::utf8ToUtf16(description)};
 }
 
-std::filesystem::path home() {
-    const char* value = std::getenv("HOME");
-    return value && *value ? std::filesystem::path(value) : std::filesystem::path("/");
-}
-
 }  // namespace
 
-std::filesystem::path profileLocation() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path base =
-        config && *config ? std::filesystem::path(config) : home() / ".config";
-    return base / "quendral-tavimor" / "profile";
-}
-
 std::vector<std::filesystem::path> readProfile(const std::filesystem::path& location) {
-    std::ifstream in(location, std::ios::binary);
-    if (!in) {
-        fail("There is no default Outlook profile: " + location.string() +
-             " does not exist or cannot be read. List the stores there, one path per line "
-             "(a .pst or .ost file, or a store directory)");
+    std::optional<profile::ProfileFile> file;
+    try {
+        file = profile::ProfileFile::read(location);
+    } catch (const std::runtime_error& e) {
+        fail(std::string(e.what()) + ". Corrija el perfil con \"" +
+             std::string(store::kProfileToolName) + "\"");
     }
-    std::vector<std::filesystem::path> stores;
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        line.erase(0, first);
-        std::filesystem::path entry;
-        if (line == "~" || line.starts_with("~/")) {
-            entry = home() / line.substr(line.size() > 1 ? 2 : 1);
-        } else {
-            entry = std::filesystem::path(line);
-        }
-        if (entry.is_relative()) entry = location.parent_path() / entry;
-        stores.push_back(entry.lexically_normal());
+    if (!file->exists()) {
+        fail("No hay perfil de Outlook predeterminado: el archivo \"" + location.string() +
+             "\" no existe. Añada sus archivos de datos o carpetas de almacén con \"" +
+             std::string(store::kProfileToolName) + "\"");
     }
+    std::vector<std::filesystem::path> stores = file->stores();
     if (stores.empty()) {
-        fail("The default Outlook profile " + location.string() + " lists no store");
+        fail("El perfil de Outlook predeterminado \"" + location.string() +
+             "\" no tiene ningún almacén. Añada uno con \"" + std::string(store::kProfileToolName) +
+             "\"");
     }
     return stores;
 }

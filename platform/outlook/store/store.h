@@ -49,6 +49,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file protected by a password that was not given, or not rightly: the store is there, locked.
+class PasswordRequired : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 class Folder {
 public:
     virtual ~Folder() = default;

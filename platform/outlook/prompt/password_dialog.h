@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "store/password_prompt.h"
+
+namespace outlook::prompt {
+
+// What the stand-in Outlook shows for a password-protected data file: a modal box, in Spanish,
+// that names the file and masks what is typed. Without a Qt application (a program with no
+// window) nothing can be asked, and the answer is that no password was given.
+class PasswordDialog : public store::PasswordPrompt {
+public:
+    std::optional<std::string> askPassword(const std::filesystem::path& file) override;
+};
+
+// The dialog's texts, for the tests.
+inline constexpr const char* kPasswordTitle = "Contraseña del archivo de datos de Outlook";
+inline constexpr const char* kPasswordAccept = "Aceptar";
+inline constexpr const char* kPasswordCancel = "Cancelar";
+
+}  // namespace outlook::prompt

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Descriptions that both store backends give in the same words. Like every description of the
+// stand-in they are Spanish, the language of the window that shows them, and end without a full
+// stop: the client adds one.
+namespace outlook::store {
+
+// What a system error number means, in Spanish, for a file that could not be opened or read.
+std::string systemErrorText(int error);
+
+// GetDefaultFolder's answer for a default store without a contacts folder. Discovery asks last,
+// once the folder lists are filled, so the description can say that they are.
+std::string noContactsFolderText(std::string_view storeName, std::string_view where);
+
+// The profile tool's name, for descriptions that tell the user where to mend the profile.
+inline constexpr std::string_view kProfileToolName = "Perfil de Quendral Tavimor";
+
+}  // namespace outlook::store
