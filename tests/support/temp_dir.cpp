@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,13 @@ std::filesystem::path TempDir::makeDir(const std::filesystem::path& relative) co
     const auto target = m_path / relative;
     std::filesystem::create_directories(target);
     return target;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
 
 }  // namespace testing_support

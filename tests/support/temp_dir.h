@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace testing_support {
@@ -23,5 +24,8 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// A file's whole contents, as bytes; empty when it cannot be read.
+std::string contentsOf(const std::filesystem::path& file);
 
 }  // namespace testing_support

@@ -15,6 +15,8 @@ std::string systemErrorText(int error) {
             return "no hay permiso de acceso";
         case ENOTDIR:
             return "una parte de la ruta no es una carpeta";
+        case EEXIST:
+            return "ya existe un archivo con ese nombre";
         case EISDIR:
             return "es una carpeta";
         case ELOOP:

@@ -1,0 +1,203 @@
+#include "profile_tool/profile_window.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "store/store_texts.h"
+
+namespace outlook::profile_tool {
+
+namespace {
+
+QString fromPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray(path.c_str()));
+}
+
+std::filesystem::path toPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString stateText(const StoreEntry& entry) {
+    switch (entry.state) {
+        case StoreState::Readable:
+            return QStringLiteral("Se puede leer");
+        case StoreState::Protected:
+            return QStringLiteral("Protegido por contraseña");
+        case StoreState::Unreadable:
+            break;
+    }
+    return QStringLiteral("No se puede leer");
+}
+
+std::optional<std::filesystem::path> chooseDataFile(QWidget* parent) {
+    const QString file = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Añadir un archivo de datos de Outlook"), QString(),
+        QStringLiteral("Archivos de datos de Outlook (*.pst *.ost);;Todos los archivos (*)"),
+        nullptr, QFileDialog::DontUseNativeDialog);
+    if (file.isEmpty()) return std::nullopt;
+    return toPath(file);
+}
+
+std::optional<std::filesystem::path> chooseStoreDirectory(QWidget* parent) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QStringLiteral("Añadir una carpeta de almacén"), QString(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty()) return std::nullopt;
+    return toPath(folder);
+}
+
+}  // namespace
+
+ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
+    : QWidget(parent),
+      m_stores(stores),
+      m_chooseFile(chooseDataFile),
+      m_chooseDirectory(chooseStoreDirectory),
+      m_list(new QTreeWidget(this)),
+      m_detail(new QLabel(this)),
+      m_remove(new QPushButton(QStringLiteral("&Quitar"), this)),
+      m_up(new QPushButton(QStringLiteral("&Subir"), this)),
+      m_down(new QPushButton(QStringLiteral("&Bajar"), this)),
+      m_unlock(new QPushButton(QStringLiteral("&Escribir contraseña…"), this)) {
+    setWindowTitle(QString::fromUtf8(store::kProfileToolName));
+    resize(900, 380);
+
+    auto* heading = new QLabel(
+        QStringLiteral("Almacenes del perfil de Outlook, en orden. El primero es el "
+                       "predeterminado: de él salen los contactos."),
+        this);
+    heading->setWordWrap(true);
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels(
+        {QStringLiteral("Nombre"), QStringLiteral("Estado"), QStringLiteral("Ruta")});
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAlternatingRowColors(true);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setColumnWidth(0, 200);
+    m_list->setColumnWidth(1, 170);
+    m_detail->setWordWrap(true);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_detail->setMinimumHeight(2 * m_detail->fontMetrics().lineSpacing());
+    m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_list->setAccessibleName(QStringLiteral("Almacenes del perfil"));
+
+    auto* addFile = new QPushButton(QStringLiteral("Añadir &archivo…"), this);
+    auto* addDirectory = new QPushButton(QStringLiteral("Añadir &carpeta…"), this);
+    auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
+    auto* where = new QLabel(QStringLiteral("Perfil: %1").arg(fromPath(stores.location())), this);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {addFile, addDirectory, m_remove, m_up, m_down, m_unlock}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(heading, 0, 0, 1, 2);
+    grid->addWidget(m_list, 1, 0);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(m_detail, 2, 0, 1, 2);
+    grid->addWidget(where, 3, 0, 1, 2);
+
+    connect(addFile, &QPushButton::clicked, this, [this] { addFrom(m_chooseFile); });
+    connect(addDirectory, &QPushButton::clicked, this, [this] { addFrom(m_chooseDirectory); });
+    connect(m_remove, &QPushButton::clicked, this,
+            [this] { apply([this](std::size_t i) { m_stores.remove(i); }); });
+    connect(m_up, &QPushButton::clicked, this, [this] {
+        apply([this](std::size_t i) { m_stores.moveUp(i); });
+    });
+    connect(m_down, &QPushButton::clicked, this, [this] {
+        apply([this](std::size_t i) { m_stores.moveDown(i); });
+    });
+    connect(m_unlock, &QPushButton::clicked, this,
+            [this] { apply([this](std::size_t i) { m_stores.unlock(i); }); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
+    refill(m_stores.entries().empty() ? std::nullopt : std::optional<std::size_t>(0));
+}
+
+void ProfileWindow::addFrom(const Chooser& chooser) {
+    const auto chosen = chooser(this);
+    if (!chosen) return;
+    try {
+        m_stores.add(*chosen);
+    } catch (const std::exception& error) {
+        showFailure(error);
+        return;
+    }
+    refill(m_stores.entries().size() - 1);
+}
+
+// Runs a change on the selected store and keeps the selection on that store where it went.
+void ProfileWindow::apply(const std::function<void(std::size_t)>& change) {
+    const auto index = selected();
+    if (!index) return;
+    const std::filesystem::path path = m_stores.entries()[*index].path;
+    try {
+        change(*index);
+    } catch (const std::exception& error) {
+        showFailure(error);
+    }
+    std::optional<std::size_t> select;
+    const auto& entries = m_stores.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].path == path) select = i;
+    }
+    if (!select && !entries.empty()) select = std::min(*index, entries.size() - 1);
+    refill(select);
+}
+
+void ProfileWindow::refill(std::optional<std::size_t> select) {
+    m_list->clear();
+    for (const StoreEntry& entry : m_stores.entries()) {
+        auto* row = new QTreeWidgetItem(m_list);
+        row->setText(0, QString::fromUtf8(entry.name));
+        row->setText(1, stateText(entry));
+        row->setText(2, fromPath(entry.path));
+        row->setToolTip(1, QString::fromUtf8(entry.detail));
+        row->setToolTip(2, fromPath(entry.path));
+        if (entry.state == StoreState::Unreadable) row->setForeground(1, QColor(0xB0, 0x00, 0x20));
+    }
+    if (select && *select < m_stores.entries().size()) {
+        m_list->setCurrentItem(m_list->topLevelItem(static_cast<int>(*select)));
+    }
+    updateButtons();
+}
+
+void ProfileWindow::updateButtons() {
+    const auto index = selected();
+    const std::size_t count = m_stores.entries().size();
+    m_remove->setEnabled(index.has_value());
+    m_up->setEnabled(index && *index > 0);
+    m_down->setEnabled(index && *index + 1 < count);
+    m_unlock->setEnabled(index && m_stores.entries()[*index].state == StoreState::Protected);
+    QString detail;
+    if (index) {
+        const StoreEntry& entry = m_stores.entries()[*index];
+        detail = entry.state == StoreState::Protected
+                     ? QStringLiteral("Está protegido por contraseña. Pulse «Escribir contraseña…» "
+                                      "para abrirlo y ver su nombre; la contraseña no se guarda.")
+                     : QString::fromUtf8(entry.detail);
+    }
+    m_detail->setText(detail);
+}
+
+std::optional<std::size_t> ProfileWindow::selected() const {
+    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    if (row < 0) return std::nullopt;
+    return static_cast<std::size_t>(row);
+}
+
+void ProfileWindow::showFailure(const std::exception& error) {
+    QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
+}
+
+}  // namespace outlook::profile_tool

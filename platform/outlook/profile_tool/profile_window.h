@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "profile_tool/profile_stores.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace outlook::profile_tool {
+
+// The profile tool's window: the stores in order with their names and states, and the buttons
+// that change the list. Every change is saved at once.
+class ProfileWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // What the add buttons ask the user; empty when cancelled. The defaults show Qt's file
+    // dialog; tests give their own.
+    using Chooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
+
+    explicit ProfileWindow(ProfileStores& stores, QWidget* parent = nullptr);
+
+    void setFileChooser(Chooser chooser) { m_chooseFile = std::move(chooser); }
+    void setDirectoryChooser(Chooser chooser) { m_chooseDirectory = std::move(chooser); }
+
+    QTreeWidget* list() const { return m_list; }
+    // Under the list: what is wrong with the selected store, in full.
+    QLabel* detail() const { return m_detail; }
+
+private:
+    void addFrom(const Chooser& chooser);
+    void apply(const std::function<void(std::size_t)>& change);
+    void refill(std::optional<std::size_t> select);
+    void updateButtons();
+    std::optional<std::size_t> selected() const;
+    void showFailure(const std::exception& error);
+
+    ProfileStores& m_stores;
+    Chooser m_chooseFile;
+    Chooser m_chooseDirectory;
+    QTreeWidget* m_list;
+    QLabel* m_detail;
+    QPushButton* m_remove;
+    QPushButton* m_up;
+    QPushButton* m_down;
+    QPushButton* m_unlock;
+};
+
+}  // namespace outlook::profile_tool
