@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QIcon>
-#include <QTimer>
 
 #include "shell/open_document.h"
 #include "vcl/design_properties.h"
@@ -23,10 +22,18 @@ void disenarDlGuardar(vcl::SaveDialog& dialogo) {
 
 }  // namespace
 
-TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
+TformMenuPrincipal::TformMenuPrincipal(QWidget* parent)
+    : QWidget(parent),
+      m_comandoConEntrada(*this),
+      m_progresoEmail(std::chrono::milliseconds(40)) {
     m_ui.setupUi(this);
+    // Painting the bar and the two labels for every e-mail cost several times reading the
+    // e-mail (a paint of the panel is most of a millisecond); a person following the progress
+    // needs no more than 25 a second.
+    m_progresoEmail.setControls({m_ui.bpEmail2},
+                                {m_ui.lInfoProgresoEmail2, m_ui.lInfoEmailEncontrados});
+    m_comandoConEntrada.setBotones({m_ui.bObtenerEmail, m_ui.bObterContactos, m_ui.bObtenerCarpetas});
     vcl::applyDesignProperties(this);
-    m_textoBusquedaEmail = new vcl::EditText(*m_ui.txtTextoBusquedaEmail);
     disenarDlGuardar(m_dlGuardar);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));
     FormCreate();
@@ -47,46 +54,11 @@ void TformMenuPrincipal::bObterContactosClick() {
 }
 
 void TformMenuPrincipal::closeEvent(QCloseEvent* event) {
-    if (m_comandoEnCurso) {
-        m_cerrarAlTerminar = true;
+    if (m_comandoConEntrada.aplazarCierre()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
-}
-
-namespace {
-
-// The button's own Enabled: isEnabled() also says false for a button inside a disabled box, and
-// giving that back would leave the button disabled once the box is enabled.
-bool habilitadoPropio(const QWidget* boton) {
-    return boton->isEnabledTo(boton->parentWidget());
-}
-
-}  // namespace
-
-TformMenuPrincipal::BloqueoComandos::BloqueoComandos(TformMenuPrincipal& form)
-    : m_form(form),
-      m_obtenerEmail(habilitadoPropio(form.m_ui.bObtenerEmail)),
-      m_obterContactos(habilitadoPropio(form.m_ui.bObterContactos)),
-      m_obtenerCarpetas(habilitadoPropio(form.m_ui.bObtenerCarpetas)) {
-    form.m_comandoEnCurso = true;
-    form.m_cerrarAlTerminar = false;
-    form.m_ui.bObtenerEmail->setEnabled(false);
-    form.m_ui.bObterContactos->setEnabled(false);
-    form.m_ui.bObtenerCarpetas->setEnabled(false);
-}
-
-TformMenuPrincipal::BloqueoComandos::~BloqueoComandos() {
-    m_form.m_ui.bObtenerEmail->setEnabled(m_obtenerEmail);
-    m_form.m_ui.bObterContactos->setEnabled(m_obterContactos);
-    m_form.m_ui.bObtenerCarpetas->setEnabled(m_obtenerCarpetas);
-    m_form.m_comandoEnCurso = false;
-    if (m_form.m_cerrarAlTerminar) {
-        m_form.m_cerrarAlTerminar = false;
-        // Closed from the event loop, once the command's handler has returned.
-        QTimer::singleShot(0, &m_form, &QWidget::close);
-    }
 }
 
 void TformMenuPrincipal::bSalirClick() {

@@ -3,13 +3,22 @@
 #include <QWidget>
 #include <string>
 
+#include "comando_con_entrada.h"
 #include "ui_UnidadMenuPrincipal.h"
-#include "vcl/edit_text.h"
+#include "vcl/paced_progress.h"
 #include "vcl/save_dialog.h"
 
 namespace com {
 class Variant;
 }
+
+namespace UnidadMenuPrincipal {
+
+// The item that folder discovery adds to txtCarpetaEmail alone, and the name with which the
+// e-mail search is asked for every folder.
+inline constexpr const char* kTodasLasCarpetas = "Todas las carpetas";
+
+}  // namespace UnidadMenuPrincipal
 
 // The program's one window. Its controls are designed in UnidadMenuPrincipal.ui; the handlers
 // below are wired to them there. The commands live in the subsystems' folders: folder discovery
@@ -30,6 +39,11 @@ public:
     void listaContactos();
     void obtenerEmail(const com::Variant& folders, const std::string& carpeta);
 
+    // The e-mail search holds it while it runs (see comando_con_entrada.h).
+    ComandoConEntrada& comandoConEntrada() { return m_comandoConEntrada; }
+    // The search's progress panel, painted at most 25 times a second while a search runs.
+    vcl::PacedProgress& progresoEmail() { return m_progresoEmail; }
+
 protected:
     // While an e-mail search runs, closing waits until it has let go of its Outlook objects.
     void closeEvent(QCloseEvent* event) override;
@@ -45,27 +59,8 @@ public slots:
     void LWEBClick2();
 
 private:
-    // Held by a command that lets input through while it runs (the e-mail search): the
-    // commands that talk to Outlook cannot start inside it, and a close request is kept for
-    // when it ends.
-    class BloqueoComandos {
-    public:
-        explicit BloqueoComandos(TformMenuPrincipal& form);
-        ~BloqueoComandos();
-        BloqueoComandos(const BloqueoComandos&) = delete;
-        BloqueoComandos& operator=(const BloqueoComandos&) = delete;
-
-    private:
-        TformMenuPrincipal& m_form;
-        bool m_obtenerEmail;
-        bool m_obterContactos;
-        bool m_obtenerCarpetas;
-    };
-
     Ui::TformMenuPrincipal m_ui;
     vcl::SaveDialog m_dlGuardar;
-    // txtTextoBusquedaEmail's text, which the e-mail search reads for every e-mail.
-    const vcl::EditText* m_textoBusquedaEmail = nullptr;
-    bool m_comandoEnCurso = false;
-    bool m_cerrarAlTerminar = false;
+    ComandoConEntrada m_comandoConEntrada;
+    vcl::PacedProgress m_progresoEmail;
 };

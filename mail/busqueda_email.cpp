@@ -28,19 +28,22 @@ void TformMenuPrincipal::bObtenerEmailClick() {
 
     // Nothing else that talks to Outlook may start inside the search; closing is deferred until
     // the search has let go of its objects.
-    const BloqueoComandos bloqueo(*this);
+    const ComandoConEntrada::Turno turno(comandoConEntrada());
     com::Variant outlook;
     try {
         outlook = com::createOleObject("Outlook.Application");
         const com::Variant mapi = outlook.call("GetNameSpace", {"MAPI"});
         listaEmails = text::TextList();
         const std::string carpeta = f.txtCarpetaEmail->text();
-        obtenerEmail(mapi.get("Folders"), carpeta);
+        {
+            const vcl::PacedProgress::Run pintado(progresoEmail());
+            obtenerEmail(mapi.get("Folders"), carpeta);
+        }
         // A whole mailbox's result takes a while to go in: the window keeps taking input, as it
         // did all through the search.
         f.txtEmail->addLines(listaEmails, [this] {
             vcl::processMessages();
-            if (m_cerrarAlTerminar) throw BusquedaCancelada{};
+            if (comandoConEntrada().cierrePedido()) throw BusquedaCancelada{};
         });
         if (emailsEncontrados > 0) {
             text::TextList resumen;

@@ -13,7 +13,4 @@ extern std::int32_t emailsEncontrados;
 // Bytes, summed over the matches.
 extern double tamanoTotal;
 
-// The folder name that asks for every folder.
-inline constexpr const char* kTodasLasCarpetas = "Todas las carpetas";
-
 }  // namespace UnidadMenuPrincipal

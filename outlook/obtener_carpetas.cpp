@@ -39,7 +39,7 @@ void TformMenuPrincipal::obtenerCarpetas() {
         ui().txtNombreContactos->addItems(listaCarpetas);
         ui().txtCarpetaEmail->addItems(listaCarpetas);
         text::TextList todas;
-        todas.add("Todas las carpetas");
+        todas.add(UnidadMenuPrincipal::kTodasLasCarpetas);
         ui().txtCarpetaEmail->addItems(todas);
 
         ui().txtNombreContactos->setText(mapi.call("GetDefaultFolder", {10}).toText());

@@ -89,7 +89,7 @@ const Control kControls[] = {
     {"Label3", "QLabel", "gEmail", {42, 25, kAuto, kAuto}, "Carpeta"},
     {"txtCarpetaEmail", "vcl::ComboBox", "gEmail", {83, 22, 314, 21}, "Carpetas personales"},
     {"Label6", "QLabel", "gEmail", {8, 48, kAuto, kAuto}, "Texto a buscar"},
-    {"txtTextoBusquedaEmail", "QLineEdit", "gEmail", {83, 47, 314, 21}, ""},
+    {"txtTextoBusquedaEmail", "vcl::Edit", "gEmail", {83, 47, 314, 21}, ""},
     {"bObtenerEmail", "QPushButton", "gEmail", {400, 45, 85, 25},
      "&Obtener Email", nullptr, "", "Obtiene los datos de los emails de la carpeta seleccionada"},
     {"opBuscarAsunto", "QCheckBox", "gEmail", {11, 81, kAuto, kAuto},

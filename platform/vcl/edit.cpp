@@ -1,15 +1,17 @@
-#include "vcl/edit_text.h"
-
-#include <QLineEdit>
+#include "vcl/edit.h"
 
 #include "vcl/qt_text.h"
 
 namespace vcl {
 
-EditText::EditText(QLineEdit& edit) : QObject(&edit), m_text(toText(edit.text())) {
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {
     // textChanged, unlike textEdited, also comes when the program sets the text.
-    connect(&edit, &QLineEdit::textChanged, this,
+    connect(this, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_text = toText(text); });
+}
+
+void Edit::setText(std::string_view text) {
+    QLineEdit::setText(toQString(text));
 }
 
 }  // namespace vcl
