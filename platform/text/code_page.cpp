@@ -263,12 +263,4 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::u16string asciiUpper(std::u16string_view wide) {
-    std::u16string out(wide);
-    for (char16_t& c : out) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    }
-    return out;
-}
-
 }  // namespace text

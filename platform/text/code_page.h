@@ -32,7 +32,4 @@ std::string utf16ToUtf8(std::u16string_view wide);
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 
-// The ASCII-only upper-casing used to match member names.
-std::u16string asciiUpper(std::u16string_view wide);
-
 }  // namespace text

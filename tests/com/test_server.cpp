@@ -1,5 +1,6 @@
 #include "test_server.h"
 
+#include "text/ascii_text.h"
 #include "text/code_page.h"
 
 namespace comtest {

@@ -3,6 +3,7 @@
 #include "com/com_runtime.h"
 #include "com/object_factory.h"
 #include "server/server_registration.h"
+#include "text/ascii_text.h"
 #include "text/code_page.h"
 
 namespace contacts_testing {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "directory/ascii_text.h"
+#include "text/ascii_text.h"
 #include "directory/directory_folder.h"
 #include "directory/directory_listing.h"
 #include "directory/file_bytes.h"
@@ -66,7 +66,7 @@ bool isHidden(std::string_view name) {
 
 // "x.EML" counts, ".eml" alone is hidden anyway.
 bool isItemFile(std::string_view name, std::string_view extension) {
-    return name.size() > extension.size() && endsWithIgnoringCase(name, extension);
+    return name.size() > extension.size() && text::endsWithIgnoringCase(name, extension);
 }
 
 bool statPath(const std::string& path, struct stat& info) {

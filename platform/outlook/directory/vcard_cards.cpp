@@ -1,6 +1,6 @@
 #include "directory/vcard_cards.h"
 
-#include "directory/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace outlook::directory {
 
@@ -10,8 +10,8 @@ namespace {
 bool isMarker(std::string_view line, std::string_view keyword) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return false;
-    return equalsIgnoringCase(trimmed(line.substr(0, colon)), keyword) &&
-           equalsIgnoringCase(trimmed(line.substr(colon + 1)), "VCARD");
+    return text::equalsIgnoringCase(text::trimmed(line.substr(0, colon)), keyword) &&
+           text::equalsIgnoringCase(text::trimmed(line.substr(colon + 1)), "VCARD");
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ std::vector<CardSpan> findCards(std::string_view bytes) {
         current.problem = CardProblem::NoEnd;
         cards.push_back(current);
     }
-    if (!sawBegin && !trimmed(bytes).empty()) {
+    if (!sawBegin && !text::trimmed(bytes).empty()) {
         cards.push_back(CardSpan{0, bytes.size(), 1, CardProblem::NoBegin});
     }
     return cards;

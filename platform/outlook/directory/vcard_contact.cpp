@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "directory/ascii_text.h"
+#include "text/ascii_text.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_properties.h"
 
@@ -11,15 +11,15 @@ namespace outlook::directory {
 namespace {
 
 std::string withoutScheme(const std::string& value, std::string_view scheme) {
-    std::string_view text = trimmed(value);
-    if (startsWithIgnoringCase(text, scheme)) text.remove_prefix(scheme.size());
+    std::string_view text = text::trimmed(value);
+    if (text::startsWithIgnoringCase(text, scheme)) text.remove_prefix(scheme.size());
     return std::string(text);
 }
 
 VCardVersion versionOf(const std::vector<VCardProperty>& properties) {
     for (const auto& property : properties) {
         if (property.name != "VERSION") continue;
-        const std::string_view value = trimmed(property.rawValue);
+        const std::string_view value = text::trimmed(property.rawValue);
         if (value == "2.1") return VCardVersion::V21;
         if (value == "4.0") return VCardVersion::V40;
         return VCardVersion::V30;
@@ -30,7 +30,7 @@ VCardVersion versionOf(const std::vector<VCardProperty>& properties) {
 bool isGroup(const std::vector<VCardProperty>& properties, VCardVersion version) {
     for (const auto& property : properties) {
         if (property.name != "KIND" && property.name != "X-ADDRESSBOOKSERVER-KIND") continue;
-        if (equalsIgnoringCase(trimmed(propertyText(property, version)), "group")) return true;
+        if (text::equalsIgnoringCase(text::trimmed(propertyText(property, version)), "group")) return true;
     }
     return false;
 }
@@ -39,7 +39,7 @@ bool isGroup(const std::vector<VCardProperty>& properties, VCardVersion version)
 std::string nameFromParts(const VCardProperty& n, VCardVersion version) {
     const std::vector<std::string> parts = propertyComponents(n, version);
     const auto part = [&](std::size_t i) {
-        return i < parts.size() ? std::string(trimmed(parts[i])) : std::string();
+        return i < parts.size() ? std::string(text::trimmed(parts[i])) : std::string();
     };
     std::string name;
     for (const std::size_t index : {3u, 1u, 2u, 0u, 4u}) {
@@ -110,7 +110,7 @@ store::ItemRecord readCardRecord(std::string_view card) {
         }
     }
 
-    std::string displayName = fn != nullptr ? std::string(trimmed(propertyText(*fn, version))) : "";
+    std::string displayName = fn != nullptr ? std::string(text::trimmed(propertyText(*fn, version))) : "";
     if (displayName.empty() && n != nullptr) displayName = nameFromParts(*n, version);
     std::string body = note != nullptr ? withCrLf(propertyText(*note, version)) : "";
     if (isGroup(properties, version)) {
@@ -126,7 +126,7 @@ store::ItemRecord readCardRecord(std::string_view card) {
     record.fullName = std::move(displayName);
     record.body = std::move(body);
     if (const VCardProperty* url = homeUrl != nullptr ? homeUrl : untypedUrl) {
-        record.personalHomePage = trimmed(propertyText(*url, version));
+        record.personalHomePage = text::trimmed(propertyText(*url, version));
     }
     return record;
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "directory/ascii_text.h"
+#include "text/ascii_text.h"
 #include "directory/text_decoding.h"
 
 namespace outlook::directory {
@@ -23,7 +23,7 @@ std::size_t findUnquoted(std::string_view text, char wanted, std::size_t from = 
 
 bool isQuotedPrintable(std::string_view line) {
     const std::size_t colon = findUnquoted(line, ':');
-    return asciiUpper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
+    return text::asciiUpper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
 // Physical lines to logical ones. A quoted-printable value ending in '=' goes on in the next
@@ -69,7 +69,7 @@ void addParameter(VCardProperty& property, std::string_view parameter) {
     const std::size_t equals = parameter.find('=');
     if (equals == std::string_view::npos) {
         // vCard 2.1 writes most parameters bare: TEL;CELL;VOICE, NOTE;QUOTED-PRINTABLE.
-        const std::string bare = asciiUpper(trimmed(parameter));
+        const std::string bare = text::asciiUpper(text::trimmed(parameter));
         if (bare == "QUOTED-PRINTABLE" || bare == "BASE64") {
             property.encoding = bare;
         } else if (!bare.empty()) {
@@ -77,19 +77,19 @@ void addParameter(VCardProperty& property, std::string_view parameter) {
         }
         return;
     }
-    const std::string key = asciiUpper(trimmed(parameter.substr(0, equals)));
-    const std::string value = unquoted(trimmed(parameter.substr(equals + 1)));
+    const std::string key = text::asciiUpper(text::trimmed(parameter.substr(0, equals)));
+    const std::string value = unquoted(text::trimmed(parameter.substr(equals + 1)));
     if (key == "TYPE") {
         std::size_t start = 0;
         while (start <= value.size()) {
             const std::size_t comma = std::min(value.find(',', start), value.size());
             const std::string type =
-                asciiUpper(trimmed(std::string_view(value).substr(start, comma - start)));
+                text::asciiUpper(text::trimmed(std::string_view(value).substr(start, comma - start)));
             if (!type.empty()) property.types.push_back(type);
             start = comma + 1;
         }
     } else if (key == "ENCODING") {
-        property.encoding = asciiUpper(value);
+        property.encoding = text::asciiUpper(value);
     } else if (key == "CHARSET") {
         property.charset = value;
     }
@@ -102,11 +102,11 @@ bool parseLine(std::string_view line, VCardProperty& property) {
     property.rawValue = std::string(line.substr(colon + 1));
 
     std::size_t semicolon = findUnquoted(head, ';');
-    std::string_view name = trimmed(head.substr(0, semicolon));
+    std::string_view name = text::trimmed(head.substr(0, semicolon));
     if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
         name.remove_prefix(dot + 1);
     }
-    property.name = asciiUpper(name);
+    property.name = text::asciiUpper(name);
     while (semicolon != std::string_view::npos) {
         const std::size_t start = semicolon + 1;
         semicolon = findUnquoted(head, ';', start);

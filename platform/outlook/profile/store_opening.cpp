@@ -1,22 +1,19 @@
 #include "profile/store_opening.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "directory/directory_store.h"
 #include "pst/pst_store.h"
 #include "store/store_texts.h"
+#include "text/ascii_text.h"
 
 namespace outlook::profile {
 
 namespace {
 
 bool isDataFile(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".pst" || extension == ".ost";
+    const std::string extension = path.extension().string();
+    return text::equalsIgnoringCase(extension, ".pst") || text::equalsIgnoringCase(extension, ".ost");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "text/ascii_text.h"
 #include "text/code_page.h"
 
 namespace outlook::pst {
@@ -120,13 +120,6 @@ bool isStatefulOrWide(std::uint32_t codePage) {
            codePage == 52936;
 }
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 }  // namespace
 
 std::string utf16LeToUtf8(std::string_view bytes) {
@@ -162,7 +155,7 @@ std::string codePageToUtf8(std::string_view bytes, std::uint32_t codePage) {
 }
 
 std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_view charset) {
-    const std::string name = lowerAscii(charset);
+    const std::string name = text::asciiLower(charset);
     if (name == "windows-1252" || name == "iso-8859-1" || name == "us-ascii" || name == "ascii" ||
         name == "latin1" || name == "cp1252") {
         return codePageToUtf8(bytes, 1252);

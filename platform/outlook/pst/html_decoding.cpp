@@ -1,9 +1,9 @@
 #include "pst/html_decoding.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "pst/code_page_text.h"
+#include "text/ascii_text.h"
 
 namespace outlook::pst {
 
@@ -11,13 +11,6 @@ namespace {
 
 // Far enough for any <head> that declares its charset where browsers look for it.
 constexpr std::size_t kSniffLength = 4096;
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool isCharsetChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
@@ -27,7 +20,7 @@ bool isCharsetChar(char c) {
 }  // namespace
 
 std::optional<std::string> declaredCharset(std::string_view html) {
-    const std::string head = lowerAscii(html.substr(0, kSniffLength));
+    const std::string head = text::asciiLower(html.substr(0, kSniffLength));
     std::size_t meta = head.find("<meta");
     while (meta != std::string::npos) {
         const std::size_t end = head.find('>', meta);

@@ -1,27 +1,17 @@
 #include "pst/message_class.h"
 
 #include <array>
-#include <cctype>
+
+#include "text/ascii_text.h"
 
 namespace outlook::pst {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The class itself or one of its subclasses ("IPM.Note" or "IPM.Note.…").
 bool isClassOrSubclass(std::string_view messageClass, std::string_view base) {
     if (messageClass.size() < base.size()) return false;
-    if (!equalsIgnoringCase(messageClass.substr(0, base.size()), base)) return false;
+    if (!text::equalsIgnoringCase(messageClass.substr(0, base.size()), base)) return false;
     return messageClass.size() == base.size() || messageClass[base.size()] == '.';
 }
 
@@ -50,11 +40,11 @@ store::ItemKind itemKindOf(std::string_view messageClass) {
     constexpr std::string_view schedule = "IPM.Schedule.";
     constexpr std::string_view report = "REPORT.";
     if (messageClass.size() > schedule.size() &&
-        equalsIgnoringCase(messageClass.substr(0, schedule.size()), schedule)) {
+        text::equalsIgnoringCase(messageClass.substr(0, schedule.size()), schedule)) {
         return store::ItemKind::Appointment;
     }
     if (messageClass.size() > report.size() &&
-        equalsIgnoringCase(messageClass.substr(0, report.size()), report)) {
+        text::equalsIgnoringCase(messageClass.substr(0, report.size()), report)) {
         return store::ItemKind::Report;
     }
     return store::ItemKind::Other;

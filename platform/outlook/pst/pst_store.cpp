@@ -1,7 +1,5 @@
 #include "pst/pst_store.h"
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "pst/file_error.h"
@@ -11,6 +9,7 @@
 #include "pst/password_gate.h"
 #include "pst/property_tags.h"
 #include "store/store_texts.h"
+#include "text/ascii_text.h"
 
 namespace outlook::pst {
 
@@ -40,13 +39,6 @@ std::optional<EntryId> parseEntryId(const std::optional<std::string>& bytes) {
                      << (8 * i);
     }
     return id;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // What the message store says about the file as a whole.
@@ -167,7 +159,7 @@ void PstStore::build() {
     m_contacts = markedContactsFolder(rootFolder.get());
     if (!m_contacts) {
         m_contacts = findFolder(*m_root, [](const PstFolder& folder) {
-            return equalsIgnoringCase(folder.containerClass(), "IPF.Contact");
+            return text::equalsIgnoringCase(folder.containerClass(), "IPF.Contact");
         });
     }
 }

@@ -1,6 +1,6 @@
-#include "directory/ascii_text.h"
+#include "text/ascii_text.h"
 
-namespace outlook::directory {
+namespace text {
 
 namespace {
 
@@ -9,6 +9,9 @@ bool isBlank(char c) {
 }
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
@@ -22,6 +25,20 @@ std::string_view trimmed(std::string_view text) {
 std::string asciiUpper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = upper(c);
+    return out;
+}
+
+std::u16string asciiUpper(std::u16string_view wide) {
+    std::u16string out(wide);
+    for (char16_t& c : out) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return out;
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
     return out;
 }
 
@@ -43,4 +60,4 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
            equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-}  // namespace outlook::directory
+}  // namespace text
