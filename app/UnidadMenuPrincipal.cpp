@@ -23,16 +23,15 @@ void disenarDlGuardar(vcl::SaveDialog& dialogo) {
 }  // namespace
 
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent)
-    : QWidget(parent),
-      m_comandoConEntrada(*this),
-      m_progresoEmail(std::chrono::milliseconds(40)) {
+    : QWidget(parent), m_comandoConEntrada(*this), m_progresoEmail(std::chrono::milliseconds(40)) {
     m_ui.setupUi(this);
     // Painting the bar and the two labels for every e-mail cost several times reading the
     // e-mail (a paint of the panel is most of a millisecond); a person following the progress
     // needs no more than 25 a second.
     m_progresoEmail.setControls({m_ui.bpEmail2},
                                 {m_ui.lInfoProgresoEmail2, m_ui.lInfoEmailEncontrados});
-    m_comandoConEntrada.setBotones({m_ui.bObtenerEmail, m_ui.bObterContactos, m_ui.bObtenerCarpetas});
+    m_comandoConEntrada.setBotones(
+        {m_ui.bObtenerEmail, m_ui.bObterContactos, m_ui.bObtenerCarpetas});
     vcl::applyDesignProperties(this);
     disenarDlGuardar(m_dlGuardar);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));

@@ -18,7 +18,8 @@ class ProgressBar;
 class PacedProgress {
 public:
     explicit PacedProgress(std::chrono::microseconds interval) : m_pacer(interval) {}
-    void setControls(std::initializer_list<ProgressBar*> bars, std::initializer_list<Label*> labels);
+    void setControls(std::initializer_list<ProgressBar*> bars,
+                     std::initializer_list<Label*> labels);
 
     // Held for the life of the command's loop. When it goes, however the loop ends, the
     // controls stop holding back and paint at once.

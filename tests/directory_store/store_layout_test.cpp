@@ -141,8 +141,8 @@ TEST(StoreLayout, opening_what_is_not_a_directory_names_the_path_and_the_reason)
             openDirectoryStore(c.path);
             ADD_FAILURE() << "expected a StoreError for " << c.path;
         } catch (const StoreError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "No se puede abrir la carpeta de almacén " + c.path.string() + ": " + c.reason);
+            EXPECT_EQ(std::string(error.what()), "No se puede abrir la carpeta de almacén " +
+                                                     c.path.string() + ": " + c.reason);
         }
     }
 }

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "directory/text_decoding.h"
 #include "directory_store/store_fixture.h"
+#include "store/charset_text.h"
 
 namespace {
 
-using outlook::directory::isValidUtf8;
+using outlook::store::isValidUtf8;
 
 struct Utf8Case {
     const char* what;

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::contentsOf;
 using outlook::profile::ProfileFile;
+using testing_support::contentsOf;
 
 constexpr const char* kProfile =
     "# Mis almacenes\n"

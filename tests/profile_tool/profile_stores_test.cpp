@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-
 #include "store/password_prompt.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::contentsOf;
 using outlook::profile_tool::ProfileStores;
 using outlook::profile_tool::StoreState;
+using testing_support::contentsOf;
 
 const std::filesystem::path kSamples = TAVIMOR_SAMPLE_PST_DIR;
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using testing_support::contentsOf;
 using outlook::profile_tool::ProfileStores;
 using outlook::profile_tool::ProfileWindow;
+using testing_support::contentsOf;
 
 QPushButton* button(QWidget& window, const QString& text) {
     for (QPushButton* b : window.findChildren<QPushButton*>()) {
@@ -34,7 +34,8 @@ TEST(ProfileWindow, lists_the_stores_in_order_and_moves_adds_and_removes_them) {
     testing_support::TempDir dir;
     dir.write("Correo/Entrada/1.eml", "Subject: hola\n\ncuerpo\n");
     dir.write("Agenda/Contactos/a.vcf", "BEGIN:VCARD\r\nFN:Ana\r\nEND:VCARD\r\n");
-    const auto location = dir.write("config/quendral-tavimor/profile", "# mis datos\n../../Correo\n");
+    const auto location =
+        dir.write("config/quendral-tavimor/profile", "# mis datos\n../../Correo\n");
     ProfileStores stores(location);
     ProfileWindow window(stores);
     window.setDirectoryChooser([&](QWidget*) { return std::optional(dir.path() / "Agenda"); });
@@ -43,8 +44,9 @@ TEST(ProfileWindow, lists_the_stores_in_order_and_moves_adds_and_removes_them) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Perfil de Quendral Tavimor"));
     QTreeWidget& list = *window.list();
     ASSERT_EQ(list.topLevelItemCount(), 1);
-    EXPECT_EQ(row(list, 0), (QStringList{"Correo", "Se puede leer",
-                                         QString::fromStdString((dir.path() / "Correo").string())}));
+    EXPECT_EQ(row(list, 0),
+              (QStringList{"Correo", "Se puede leer",
+                           QString::fromStdString((dir.path() / "Correo").string())}));
     EXPECT_FALSE(button(window, "&Subir")->isEnabled());
 
     button(window, QStringLiteral("Añadir &carpeta…"))->click();

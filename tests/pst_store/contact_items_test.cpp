@@ -113,7 +113,8 @@ TEST_F(ContactItemsTest, StoreWithoutContactsFolderSaysSo) {
         FAIL() << "four-nesting-levels.pst has no contacts folder";
     } catch (const outlook::store::StoreError& error) {
         EXPECT_NE(std::string(error.what()).find("four-nesting-levels.pst"), std::string::npos);
-        EXPECT_NE(std::string(error.what()).find("no tiene carpeta de contactos"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("no tiene carpeta de contactos"),
+                  std::string::npos);
     }
 }
 

@@ -79,7 +79,10 @@ TEST_F(DamagedFilesTest, DamagedItemFailsAloneAndTheOthersRead) {
     } catch (const StoreError& error) {
         const std::string what = error.what();
         EXPECT_NE(what.find(copy.string()), std::string::npos) << what;
-        EXPECT_NE(what.find("tiene un elemento que no se puede leer: el 5 de la carpeta \"Contacts\""), std::string::npos) << what;
+        EXPECT_NE(
+            what.find("tiene un elemento que no se puede leer: el 5 de la carpeta \"Contacts\""),
+            std::string::npos)
+            << what;
     }
     EXPECT_EQ(contacts.item(3).fullName, "Margaret J. Tolle");
     EXPECT_EQ(contacts.item(5).fullName, "Bertha A. Buell");

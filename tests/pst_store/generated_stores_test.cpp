@@ -55,8 +55,9 @@ TEST_F(GeneratedStoreTest, StoreWithoutContactsFolderSaysSo) {
         opened->defaultContactsFolder();
         FAIL() << "a store without a contacts folder gave one";
     } catch (const outlook::store::StoreError& error) {
-        EXPECT_NE(std::string(error.what()).find("no tiene carpeta de contactos. Las listas de "
-                                                 "carpetas están completas"),
+        EXPECT_NE(std::string(error.what())
+                      .find("no tiene carpeta de contactos. Las listas de "
+                            "carpetas están completas"),
                   std::string::npos)
             << error.what();
     }

@@ -121,7 +121,8 @@ TEST_F(StandInTest, failures_carry_clear_descriptions) {
         {"not an object", [&] { com::Variant().get("Name"); },
          "Variant does not reference an automation object"},
         {"default folder", [&] { ns.call("GetDefaultFolder", {6}); },
-         "La carpeta predeterminada 6 no está disponible: este Outlook solo tiene la de contactos (10)"},
+         "La carpeta predeterminada 6 no está disponible: este Outlook solo tiene la de contactos "
+         "(10)"},
     };
     for (const Case& c : cases) EXPECT_EQ(messageOf(c.call), c.message) << c.what;
 }

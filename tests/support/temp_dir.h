@@ -18,7 +18,8 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
     // Writes bytes to a file below the directory, creating the folders on the way.
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const;
+    std::filesystem::path write(const std::filesystem::path& relative,
+                                std::string_view bytes) const;
     std::filesystem::path makeDir(const std::filesystem::path& relative) const;
 
 private:

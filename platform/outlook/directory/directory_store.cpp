@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "text/ascii_text.h"
 #include "directory/directory_folder.h"
 #include "directory/directory_listing.h"
 #include "directory/file_bytes.h"
@@ -16,6 +15,7 @@
 #include "directory/text_decoding.h"
 #include "directory/vcard_cards.h"
 #include "store/store_texts.h"
+#include "text/ascii_text.h"
 
 namespace outlook::directory {
 
@@ -35,8 +35,8 @@ public:
     const store::Folder& defaultContactsFolder() const override {
         if (m_contacts == nullptr) {
             throw store::StoreError(store::noContactsFolderText(
-                m_root->name(), "carpeta de almacén " + m_shownPath +
-                                    ", sin ninguna carpeta con archivos .vcf"));
+                m_root->name(),
+                "carpeta de almacén " + m_shownPath + ", sin ninguna carpeta con archivos .vcf"));
         }
         return *m_contacts;
     }

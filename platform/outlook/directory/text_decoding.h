@@ -8,8 +8,6 @@
 // interface.
 namespace outlook::directory {
 
-bool isValidUtf8(std::string_view bytes);
-
 // Bytes in the named charset (any letter case, quotes allowed) as UTF-8. Without a charset, with
 // one the system does not know, or when the bytes do not fit it: the bytes themselves when they
 // are valid UTF-8, else Windows-1252, which is what unlabelled text from Windows mostly is.

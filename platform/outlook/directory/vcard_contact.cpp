@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "text/ascii_text.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_properties.h"
+#include "text/ascii_text.h"
 
 namespace outlook::directory {
 
@@ -30,7 +30,8 @@ VCardVersion versionOf(const std::vector<VCardProperty>& properties) {
 bool isGroup(const std::vector<VCardProperty>& properties, VCardVersion version) {
     for (const auto& property : properties) {
         if (property.name != "KIND" && property.name != "X-ADDRESSBOOKSERVER-KIND") continue;
-        if (text::equalsIgnoringCase(text::trimmed(propertyText(property, version)), "group")) return true;
+        if (text::equalsIgnoringCase(text::trimmed(propertyText(property, version)), "group"))
+            return true;
     }
     return false;
 }
@@ -110,7 +111,8 @@ store::ItemRecord readCardRecord(std::string_view card) {
         }
     }
 
-    std::string displayName = fn != nullptr ? std::string(text::trimmed(propertyText(*fn, version))) : "";
+    std::string displayName =
+        fn != nullptr ? std::string(text::trimmed(propertyText(*fn, version))) : "";
     if (displayName.empty() && n != nullptr) displayName = nameFromParts(*n, version);
     std::string body = note != nullptr ? withCrLf(propertyText(*note, version)) : "";
     if (isGroup(properties, version)) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "text/ascii_text.h"
 #include "directory/text_decoding.h"
+#include "text/ascii_text.h"
 
 namespace outlook::directory {
 
@@ -83,8 +83,8 @@ void addParameter(VCardProperty& property, std::string_view parameter) {
         std::size_t start = 0;
         while (start <= value.size()) {
             const std::size_t comma = std::min(value.find(',', start), value.size());
-            const std::string type =
-                text::asciiUpper(text::trimmed(std::string_view(value).substr(start, comma - start)));
+            const std::string type = text::asciiUpper(
+                text::trimmed(std::string_view(value).substr(start, comma - start)));
             if (!type.empty()) property.types.push_back(type);
             start = comma + 1;
         }

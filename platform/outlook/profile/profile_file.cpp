@@ -24,8 +24,8 @@ std::filesystem::path home() {
 
 [[noreturn]] void failWriting(const std::filesystem::path& location, const std::string& step,
                               int error) {
-    throw std::runtime_error("No se puede guardar el perfil \"" + location.string() + "\": " + step +
-                             " (" + store::systemErrorText(error) + ")");
+    throw std::runtime_error("No se puede guardar el perfil \"" + location.string() +
+                             "\": " + step + " (" + store::systemErrorText(error) + ")");
 }
 
 // Closes a descriptor and removes the temporary file unless told it was renamed.

@@ -13,7 +13,8 @@ namespace {
 
 bool isDataFile(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
-    return text::equalsIgnoringCase(extension, ".pst") || text::equalsIgnoringCase(extension, ".ost");
+    return text::equalsIgnoringCase(extension, ".pst") ||
+           text::equalsIgnoringCase(extension, ".ost");
 }
 
 }  // namespace
@@ -24,15 +25,16 @@ std::shared_ptr<const store::Store> openStoreAt(const std::filesystem::path& pat
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) {
-        throw store::StoreError("El almacén \"" + path.string() + "\" del perfil de Outlook no existe" +
-                                mend);
+        throw store::StoreError("El almacén \"" + path.string() +
+                                "\" del perfil de Outlook no existe" + mend);
     }
     if (std::filesystem::is_directory(status)) return directory::openDirectoryStore(path);
     if (isDataFile(path)) return pst::openPstStore(path);
-    throw store::StoreError("El almacén \"" + path.string() +
-                            "\" del perfil de Outlook no es ni una carpeta de almacén ni un archivo "
-                            ".pst u .ost" +
-                            mend);
+    throw store::StoreError(
+        "El almacén \"" + path.string() +
+        "\" del perfil de Outlook no es ni una carpeta de almacén ni un archivo "
+        ".pst u .ost" +
+        mend);
 }
 
 }  // namespace outlook::profile

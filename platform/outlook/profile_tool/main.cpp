@@ -7,10 +7,10 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#include "prompt/password_dialog.h"
 #include "profile/profile_file.h"
 #include "profile_tool/profile_stores.h"
 #include "profile_tool/profile_window.h"
+#include "prompt/password_dialog.h"
 #include "store/password_prompt.h"
 #include "store/store_texts.h"
 

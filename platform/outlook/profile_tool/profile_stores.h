@@ -13,14 +13,14 @@
 namespace outlook::profile_tool {
 
 enum class StoreState {
-    Readable,   // opened: its name is known
-    Protected,  // a data file whose password has not been given in this session
-    Unreadable, // missing, damaged, or not a store at all; detail says why
+    Readable,    // opened: its name is known
+    Protected,   // a data file whose password has not been given in this session
+    Unreadable,  // missing, damaged, or not a store at all; detail says why
 };
 
 struct StoreEntry {
     std::filesystem::path path;
-    std::string name;    // the store's name as discovery lists it, when known (UTF-8)
+    std::string name;  // the store's name as discovery lists it, when known (UTF-8)
     StoreState state = StoreState::Unreadable;
     std::string detail;  // why it cannot be read, in Spanish (UTF-8)
 };

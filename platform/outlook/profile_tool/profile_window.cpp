@@ -68,10 +68,10 @@ ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
     setWindowTitle(QString::fromUtf8(store::kProfileToolName));
     resize(900, 380);
 
-    auto* heading = new QLabel(
-        QStringLiteral("Almacenes del perfil de Outlook, en orden. El primero es el "
-                       "predeterminado: de él salen los contactos."),
-        this);
+    auto* heading =
+        new QLabel(QStringLiteral("Almacenes del perfil de Outlook, en orden. El primero es el "
+                                  "predeterminado: de él salen los contactos."),
+                   this);
     heading->setWordWrap(true);
     m_list->setColumnCount(3);
     m_list->setHeaderLabels(
@@ -111,12 +111,10 @@ ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
     connect(addDirectory, &QPushButton::clicked, this, [this] { addFrom(m_chooseDirectory); });
     connect(m_remove, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.remove(i); }); });
-    connect(m_up, &QPushButton::clicked, this, [this] {
-        apply([this](std::size_t i) { m_stores.moveUp(i); });
-    });
-    connect(m_down, &QPushButton::clicked, this, [this] {
-        apply([this](std::size_t i) { m_stores.moveDown(i); });
-    });
+    connect(m_up, &QPushButton::clicked, this,
+            [this] { apply([this](std::size_t i) { m_stores.moveUp(i); }); });
+    connect(m_down, &QPushButton::clicked, this,
+            [this] { apply([this](std::size_t i) { m_stores.moveDown(i); }); });
     connect(m_unlock, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.unlock(i); }); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -183,8 +181,9 @@ void ProfileWindow::updateButtons() {
     if (index) {
         const StoreEntry& entry = m_stores.entries()[*index];
         detail = entry.state == StoreState::Protected
-                     ? QStringLiteral("Está protegido por contraseña. Pulse «Escribir contraseña…» "
-                                      "para abrirlo y ver su nombre; la contraseña no se guarda.")
+                     ? QStringLiteral(
+                           "Está protegido por contraseña. Pulse «Escribir contraseña…» "
+                           "para abrirlo y ver su nombre; la contraseña no se guarda.")
                      : QString::fromUtf8(entry.detail);
     }
     m_detail->setText(detail);

@@ -40,7 +40,8 @@ std::optional<std::string> rtfBody(libpff_item_t* message, std::size_t compresse
     // LZFu turns at most 17 bytes of input into 8 references of at most 17 bytes each; a larger
     // size comes from a damaged header.
     if (size > compressedSize * 8 + 4096) {
-        throw PffFailure("el cuerpo RTF dice ocupar más bytes de los que caben en su forma comprimida");
+        throw PffFailure(
+            "el cuerpo RTF dice ocupar más bytes de los que caben en su forma comprimida");
     }
     std::string rtf(size, '\0');
     if (libpff_message_get_rtf_body(message, reinterpret_cast<std::uint8_t*>(rtf.data()), size,

@@ -86,7 +86,8 @@ void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32
     });
     if (const auto it = all.byFile.find(key); it != all.byFile.end()) {
         if (it->second == Verdict::Accepted) return;
-        throw locked(canonicalFile, it->second == Verdict::Wrong ? kWrongEarlier : kNotGivenEarlier);
+        throw locked(canonicalFile,
+                     it->second == Verdict::Wrong ? kWrongEarlier : kNotGivenEarlier);
     }
     const auto prompt = store::passwordPrompt();
     if (!prompt) {

@@ -12,11 +12,11 @@ namespace outlook::pst {
 // as the file keeps it in PR_PST_PASSWORD.
 std::uint32_t passwordChecksum(std::string_view password);
 
-// Lets the file, protected by a password with this checksum, be opened, or throws store::PasswordRequired
-// saying why not. Asks through store::passwordPrompt() at most once per process for each file
-// (by its canonical path) and remembers only whether the answer was accepted, so that reopening
-// the file later neither asks again nor needs the password. Without a prompt nothing is asked
-// nor remembered. The password itself is wiped as soon as it has been checked.
+// Lets the file, protected by a password with this checksum, be opened, or throws
+// store::PasswordRequired saying why not. Asks through store::passwordPrompt() at most once per
+// process for each file (by its canonical path) and remembers only whether the answer was accepted,
+// so that reopening the file later neither asks again nor needs the password. Without a prompt
+// nothing is asked nor remembered. The password itself is wiped as soon as it has been checked.
 void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32_t checksum);
 
 }  // namespace outlook::pst

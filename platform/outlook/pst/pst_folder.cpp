@@ -41,7 +41,8 @@ void PstFolder::addSubfolder(std::unique_ptr<PstFolder> folder) {
 
 store::ItemRecord PstFolder::item(std::size_t index) const {
     if (index >= itemCount()) {
-        throw itemError(index, "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
+        throw itemError(index,
+                        "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
     }
     std::lock_guard lock(m_file.mutex);
     if (const auto kept = m_records.find(index); kept != m_records.end()) return kept->second;
@@ -78,9 +79,10 @@ PffItem PstFolder::openItem(std::size_t index) const {
     if (libpff_item_get_sub_item_by_identifier(m_handle.get(), wanted, message.out(),
                                                error.out()) != 1 ||
         !message) {
-        throw itemError(index, wanted == 0
-                                   ? std::string("su fila en la tabla de la carpeta no indica ningún elemento")
-                                   : error.text());
+        throw itemError(
+            index, wanted == 0
+                       ? std::string("su fila en la tabla de la carpeta no indica ningún elemento")
+                       : error.text());
     }
     return message;
 }

@@ -58,8 +58,8 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
         throw fileError(open.path, "no se puede abrir: no tiene almacén de mensajes");
     }
     if (found != 1) {
-        throw fileError(
-            open.path, "no se puede abrir: no se puede leer su almacén de mensajes (" + error.text() + ")");
+        throw fileError(open.path, "no se puede abrir: no se puede leer su almacén de mensajes (" +
+                                       error.text() + ")");
     }
     StoreFacts facts;
     try {
@@ -77,8 +77,9 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
             facts.uid = *key;
         }
     } catch (const PffFailure& failure) {
-        throw fileError(open.path, std::string("no se puede abrir: su almacén de mensajes está dañado (") +
-                                       failure.what() + ")");
+        throw fileError(open.path,
+                        std::string("no se puede abrir: su almacén de mensajes está dañado (") +
+                            failure.what() + ")");
     }
     return facts;
 }
@@ -199,8 +200,8 @@ const store::Folder& PstStore::defaultContactsFolder() const {
             *m_root, [](const PstFolder& f) { return f.holdsContacts(kContactScanLimit); });
     }
     if (!m_contacts) {
-        throw store::StoreError(
-            store::noContactsFolderText(m_root->name(), "archivo \"" + m_open->path.string() + "\""));
+        throw store::StoreError(store::noContactsFolderText(
+            m_root->name(), "archivo \"" + m_open->path.string() + "\""));
     }
     return *m_contacts;
 }

@@ -201,7 +201,8 @@ com::Variant findItem(StorePtr owner, const store::Folder& folder, const com::Va
     const Key k = readKey(key);
     const std::size_t n = folder.itemCount();
     if (!k.position) {
-        failWith(com::DISP_E_TYPEMISMATCH, "Los elementos se buscan por su posición, no por un nombre");
+        failWith(com::DISP_E_TYPEMISMATCH,
+                 "Los elementos se buscan por su posición, no por un nombre");
     }
     if (*k.position < 1 || static_cast<std::size_t>(*k.position) > n) {
         failWith(com::DISP_E_BADINDEX, "El índice de elemento " + std::to_string(*k.position) +

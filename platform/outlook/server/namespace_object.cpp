@@ -54,7 +54,8 @@ private:
         if (kind.type() != com::Variant::Type::Integer && kind.type() != com::Variant::Type::Double)
             throw com::DispatchError{com::DISP_E_TYPEMISMATCH, {}};
         if (kind.toInt() != olFolderContacts) {
-            failWith(com::E_INVALIDARG, "La carpeta predeterminada " + std::to_string(kind.toInt()) +
+            failWith(com::E_INVALIDARG, "La carpeta predeterminada " +
+                                            std::to_string(kind.toInt()) +
                                             " no está disponible: este Outlook solo tiene la "
                                             "de contactos (10)");
         }

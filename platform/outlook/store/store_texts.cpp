@@ -42,7 +42,8 @@ std::string noContactsFolderText(std::string_view storeName, std::string_view wh
     text += "\" (";
     text += where;
     text +=
-        ") no tiene carpeta de contactos. Las listas de carpetas están completas: elija en ellas la "
+        ") no tiene carpeta de contactos. Las listas de carpetas están completas: elija en ellas "
+        "la "
         "carpeta de contactos que quiera exportar";
     return text;
 }
