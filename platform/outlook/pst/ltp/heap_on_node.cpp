@@ -1,0 +1,85 @@
+#include "pst/ltp/heap_on_node.h"
+
+#include "pst/ndb/format_error.h"
+#include "pst/ndb/little_endian.h"
+
+namespace outlook::pst {
+
+namespace {
+
+constexpr std::uint8_t kHeapSignature = 0xEC;
+constexpr std::uint8_t kTreeSignature = 0xB5;
+// More index levels than a heap of 65,536 blocks of 8 KiB could need.
+constexpr int kMaxTreeLevels = 8;
+
+}  // namespace
+
+HeapOnNode::HeapOnNode(std::vector<std::string> blocks) : m_blocks(std::move(blocks)) {
+    if (m_blocks.empty() || m_blocks.front().size() < 12 ||
+        read8(m_blocks.front(), 2) != kHeapSignature) {
+        throw FormatError("a node's data is not a heap");
+    }
+    m_clientSignature = read8(m_blocks.front(), 3);
+    m_userRoot = read32(m_blocks.front(), 4);
+}
+
+std::string_view HeapOnNode::allocation(Hid hid) const {
+    if (hid == 0) return {};
+    const std::size_t blockIndex = hid >> 16;
+    const std::size_t index = (hid >> 5) & 0x7FF;
+    if ((hid & 0x1F) != 0 || index == 0 || blockIndex >= m_blocks.size()) {
+        throw FormatError("a heap id names no allocation");
+    }
+    const std::string_view block = m_blocks[blockIndex];
+    if (block.size() < 2) throw FormatError("a heap block is too short");
+    // Each block of the heap starts with the offset of its map of allocations.
+    const std::size_t map = read16(block, 0);
+    if (map + 4 > block.size()) throw FormatError("a heap block's map lies outside it");
+    const std::size_t count = read16(block, map);
+    if (index > count || map + 4 + 2 * (count + 1) > block.size()) {
+        throw FormatError("a heap id names no allocation");
+    }
+    const std::size_t start = read16(block, map + 4 + 2 * (index - 1));
+    const std::size_t end = read16(block, map + 4 + 2 * index);
+    if (start > end || end > map) throw FormatError("a heap allocation lies outside its block");
+    return block.substr(start, end - start);
+}
+
+void HeapOnNode::visitTree(
+    Hid header, std::size_t keySize,
+    const std::function<void(std::string_view, std::string_view)>& visit) const {
+    const std::string_view bytes = allocation(header);
+    if (bytes.size() < 8 || read8(bytes, 0) != kTreeSignature || read8(bytes, 1) != keySize) {
+        throw FormatError("a heap's B-tree has no header");
+    }
+    const std::size_t valueSize = read8(bytes, 2);
+    const int levels = read8(bytes, 3);
+    if (valueSize == 0 || levels > kMaxTreeLevels) throw FormatError("a heap's B-tree is damaged");
+    const Hid root = read32(bytes, 4);
+    // No tree visits more bytes than the heap has, even one whose levels share their lower
+    // levels.
+    std::size_t budget = 0;
+    for (const auto& block : m_blocks) budget += block.size();
+    if (root != 0) visitLevel(root, levels, keySize, valueSize, budget, visit);
+}
+
+// Index levels hold a key and the heap id of the level below; the levels count down to the
+// records, so a tree that names itself stops at the bottom.
+void HeapOnNode::visitLevel(
+    Hid hid, int level, std::size_t keySize, std::size_t valueSize, std::size_t& budget,
+    const std::function<void(std::string_view, std::string_view)>& visit) const {
+    const std::string_view bytes = allocation(hid);
+    if (bytes.size() > budget) throw FormatError("a heap's B-tree names its levels twice");
+    budget -= bytes.size();
+    const std::size_t recordSize = keySize + (level > 0 ? 4 : valueSize);
+    if (bytes.size() % recordSize != 0) throw FormatError("a heap's B-tree level is damaged");
+    for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
+        if (level > 0) {
+            visitLevel(read32(bytes, at + keySize), level - 1, keySize, valueSize, budget, visit);
+        } else {
+            visit(bytes.substr(at, keySize), bytes.substr(at + keySize, valueSize));
+        }
+    }
+}
+
+}  // namespace outlook::pst

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pst/ndb/file_bytes.h"
+#include "pst/ndb/file_format.h"
+
+// The lowest layer of a .pst/.ost file: nodes found by id through the node B-tree, the blocks
+// holding their data found through the block B-tree, data of more than one block kept as a tree
+// of blocks, and each node's own list of subnodes. Opening reads the header only; every lookup
+// reads the pages on its way down the tree, each checked (type, checksum, id, level one below its
+// parent's), so a damaged file gives FormatError, never a loop or a read outside the file.
+namespace outlook::pst {
+
+using Nid = std::uint32_t;
+using Bid = std::uint64_t;
+
+// What the node B-tree, or a node's subnode list, says of a node.
+struct NodeEntry {
+    Nid nid = 0;
+    Bid data = 0;      // its data: one block or a tree of them; 0 for none
+    Bid subnodes = 0;  // its subnode list; 0 for none
+    Nid parent = 0;    // only in the node B-tree
+};
+
+class NodeDatabase {
+public:
+    // Throws FormatError when the file cannot be read or its header is not one this reads.
+    explicit NodeDatabase(const std::filesystem::path& file);
+
+    const FileHeader& header() const { return m_header; }
+    std::uint64_t fileSize() const { return m_file.size(); }
+
+    // The node B-tree's entry for the node; nothing when the file has no such node.
+    std::optional<NodeEntry> findNode(Nid nid) const;
+    // The node data whose block or tree this is, as the blocks hold it, in order; none for 0.
+    std::vector<std::string> readDataBlocks(Bid bid) const;
+    // The same data in one piece.
+    std::string readData(Bid bid) const;
+    // The subnodes a subnode list names, in increasing nid order; none for 0.
+    std::vector<NodeEntry> readSubnodes(Bid bid) const;
+
+private:
+    struct BlockPlace {
+        std::uint64_t offset = 0;
+        std::uint16_t size = 0;
+    };
+    std::optional<std::string> findLeafEntry(const BlockRef& root, std::uint8_t pageType,
+                                             std::uint64_t key) const;
+    std::string readPage(const BlockRef& ref, std::uint8_t pageType) const;
+    std::string readBlock(Bid bid) const;
+    void addDataTree(Bid bid, int level, std::vector<std::string>& blocks, std::uint64_t& total,
+                     std::uint64_t limit) const;
+    void addSubnodeList(Bid bid, int level, std::vector<NodeEntry>& subnodes) const;
+
+    FileBytes m_file;
+    FileHeader m_header;
+};
+
+// The subnode of that id in a list readSubnodes gave; nothing when it has none.
+const NodeEntry* findSubnode(const std::vector<NodeEntry>& subnodes, Nid nid);
+
+}  // namespace outlook::pst
