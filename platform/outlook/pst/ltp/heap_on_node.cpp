@@ -14,35 +14,43 @@ constexpr int kMaxTreeLevels = 8;
 
 }  // namespace
 
-HeapOnNode::HeapOnNode(std::vector<std::string> blocks) : m_blocks(std::move(blocks)) {
-    if (m_blocks.empty() || m_blocks.front().size() < 12 ||
-        read8(m_blocks.front(), 2) != kHeapSignature) {
+HeapOnNode::HeapOnNode(const NodeDatabase& database, Bid data)
+    : m_database(&database), m_ids(database.readDataTree(data).blocks), m_blocks(m_ids.size()) {
+    if (m_ids.empty()) throw FormatError("a node's data is not a heap");
+    const std::string& first = block(0);
+    if (first.size() < 12 || read8(first, 2) != kHeapSignature) {
         throw FormatError("a node's data is not a heap");
     }
-    m_clientSignature = read8(m_blocks.front(), 3);
-    m_userRoot = read32(m_blocks.front(), 4);
+    m_clientSignature = read8(first, 3);
+    m_userRoot = read32(first, 4);
+}
+
+const std::string& HeapOnNode::block(std::size_t index) const {
+    std::optional<std::string>& kept = m_blocks[index];
+    if (!kept) kept = m_database->readDataBlock(m_ids[index]);
+    return *kept;
 }
 
 std::string_view HeapOnNode::allocation(Hid hid) const {
     if (hid == 0) return {};
     const std::size_t blockIndex = hid >> 16;
     const std::size_t index = (hid >> 5) & 0x7FF;
-    if ((hid & 0x1F) != 0 || index == 0 || blockIndex >= m_blocks.size()) {
+    if ((hid & 0x1F) != 0 || index == 0 || blockIndex >= m_ids.size()) {
         throw FormatError("a heap id names no allocation");
     }
-    const std::string_view block = m_blocks[blockIndex];
-    if (block.size() < 2) throw FormatError("a heap block is too short");
+    const std::string_view bytes = block(blockIndex);
+    if (bytes.size() < 2) throw FormatError("a heap block is too short");
     // Each block of the heap starts with the offset of its map of allocations.
-    const std::size_t map = read16(block, 0);
-    if (map + 4 > block.size()) throw FormatError("a heap block's map lies outside it");
-    const std::size_t count = read16(block, map);
-    if (index > count || map + 4 + 2 * (count + 1) > block.size()) {
+    const std::size_t map = read16(bytes, 0);
+    if (map + 4 > bytes.size()) throw FormatError("a heap block's map lies outside it");
+    const std::size_t count = read16(bytes, map);
+    if (index > count || map + 4 + 2 * (count + 1) > bytes.size()) {
         throw FormatError("a heap id names no allocation");
     }
-    const std::size_t start = read16(block, map + 4 + 2 * (index - 1));
-    const std::size_t end = read16(block, map + 4 + 2 * index);
+    const std::size_t start = read16(bytes, map + 4 + 2 * (index - 1));
+    const std::size_t end = read16(bytes, map + 4 + 2 * index);
     if (start > end || end > map) throw FormatError("a heap allocation lies outside its block");
-    return block.substr(start, end - start);
+    return bytes.substr(start, end - start);
 }
 
 void HeapOnNode::visitTree(
@@ -58,8 +66,7 @@ void HeapOnNode::visitTree(
     const Hid root = read32(bytes, 4);
     // No tree visits more bytes than the heap has, even one whose levels share their lower
     // levels.
-    std::size_t budget = 0;
-    for (const auto& block : m_blocks) budget += block.size();
+    std::size_t budget = m_ids.size() * 8192;
     if (root != 0) visitLevel(root, levels, keySize, valueSize, budget, visit);
 }
 

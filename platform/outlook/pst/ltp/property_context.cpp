@@ -30,9 +30,7 @@ std::size_t inlineSize(std::uint16_t type) {
 }  // namespace
 
 PropertyContext::PropertyContext(const NodeDatabase& database, const NodeEntry& node)
-    : m_database(database),
-      m_heap(database.readDataBlocks(node.data)),
-      m_subnodeList(node.subnodes) {
+    : m_database(database), m_heap(database, node.data), m_subnodeList(node.subnodes) {
     if (m_heap.clientSignature() != kPropertyContextSignature) {
         throw FormatError("a node's data is not a property context");
     }

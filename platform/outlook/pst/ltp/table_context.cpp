@@ -15,7 +15,7 @@ constexpr std::size_t kRowIndexOffset = 10;
 }  // namespace
 
 std::vector<Nid> tableRowIds(const NodeDatabase& database, const NodeEntry& node) {
-    const HeapOnNode heap(database.readDataBlocks(node.data));
+    const HeapOnNode heap(database, node.data);
     if (heap.clientSignature() != kTableSignature) {
         throw FormatError("a node's data is not a table");
     }

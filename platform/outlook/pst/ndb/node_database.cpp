@@ -139,28 +139,22 @@ std::string NodeDatabase::readBlock(Bid bid) const {
     return block;
 }
 
-std::vector<std::string> NodeDatabase::readDataBlocks(Bid bid) const {
-    std::vector<std::string> blocks;
-    if (bid == 0) return blocks;
-    std::uint64_t total = 0;
-    addDataTree(bid, -1, blocks, total, m_file.size());
-    return blocks;
+DataTree NodeDatabase::readDataTree(Bid bid) const {
+    DataTree tree;
+    if (bid == 0) return tree;
+    if ((bid & kInternalBit) == 0) {
+        tree.blocks.push_back(bid);
+        return tree;
+    }
+    addDataTree(bid, -1, tree);
+    return tree;
 }
 
 // A data tree is a block of ids of data blocks (level 1) or of such blocks (level 2), never
-// deeper; each states the total size of the data below it.
-void NodeDatabase::addDataTree(Bid bid, int level, std::vector<std::string>& blocks,
-                               std::uint64_t& total, std::uint64_t limit) const {
-    const bool internal = (bid & kInternalBit) != 0;
-    if (level > 0 && !internal) throw FormatError("a data tree names a data block as a tree");
-    if (level == 0 && internal) throw FormatError("a data tree is deeper than the format allows");
-    std::string block = readBlock(bid);
-    if (!internal) {
-        total += block.size();
-        if (total > limit) throw FormatError("a data tree holds more than it says");
-        blocks.push_back(std::move(block));
-        return;
-    }
+// deeper; the top one states the total size of the data.
+void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
+    if ((bid & kInternalBit) == 0) throw FormatError("a data tree names a data block as a tree");
+    const std::string block = readBlock(bid);
     if (block.size() < 8 || read8(block, 0) != kDataTreeBlock) {
         throw FormatError("a data tree's block is not one");
     }
@@ -169,17 +163,47 @@ void NodeDatabase::addDataTree(Bid bid, int level, std::vector<std::string>& blo
         throw FormatError("a data tree is deeper than the format allows");
     }
     const std::size_t count = read16(block, 2);
-    const std::uint64_t declared = read32(block, 4);
+    if (level < 0) tree.size = read32(block, 4);
     const std::size_t id = m_header.format.idSize();
-    if (8 + count * id > block.size())
+    if (8 + count * id > block.size()) {
         throw FormatError("a data tree's block holds more than it can");
-    const std::uint64_t start = total;
-    const std::uint64_t end = start + declared;
-    if (end > limit) throw FormatError("a data tree holds more than it says");
-    for (std::size_t i = 0; i < count; ++i) {
-        addDataTree(readLittleEndian(block, 8 + i * id, id), blockLevel - 1, blocks, total, end);
     }
-    if (total != end) throw FormatError("a data tree holds less than it says");
+    // Every block takes 64 bytes of the file at least; a tree naming more names some twice.
+    if (tree.blocks.size() + count > m_file.size() / 64) {
+        throw FormatError("a data tree names more blocks than the file holds");
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Bid child = readLittleEndian(block, 8 + i * id, id);
+        if (blockLevel == 2) {
+            addDataTree(child, 1, tree);
+        } else if ((child & kInternalBit) != 0) {
+            throw FormatError("a data tree is deeper than the format allows");
+        } else {
+            tree.blocks.push_back(child);
+        }
+    }
+}
+
+std::string NodeDatabase::readDataBlock(Bid bid) const {
+    if ((bid & kInternalBit) != 0) throw FormatError("a data tree names a tree as a data block");
+    return readBlock(bid);
+}
+
+std::vector<std::string> NodeDatabase::readDataBlocks(Bid bid) const {
+    const DataTree tree = readDataTree(bid);
+    const bool declared = tree.blocks.size() != 1 || (bid & kInternalBit) != 0;
+    if (declared && tree.size > m_file.size()) {
+        throw FormatError("a data tree holds more than it says");
+    }
+    std::vector<std::string> blocks;
+    std::uint64_t total = 0;
+    for (const Bid leaf : tree.blocks) {
+        blocks.push_back(readDataBlock(leaf));
+        total += blocks.back().size();
+        if (declared && total > tree.size) throw FormatError("a data tree holds more than it says");
+    }
+    if (declared && total != tree.size) throw FormatError("a data tree holds less than it says");
+    return blocks;
 }
 
 std::string NodeDatabase::readData(Bid bid) const {

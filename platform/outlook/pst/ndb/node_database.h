@@ -27,6 +27,12 @@ struct NodeEntry {
     Nid parent = 0;    // only in the node B-tree
 };
 
+// The data blocks of a node's data, in order, and the size its tree declares.
+struct DataTree {
+    std::vector<Bid> blocks;
+    std::uint64_t size = 0;  // only when the data is a tree
+};
+
 class NodeDatabase {
 public:
     // Throws FormatError when the file cannot be read or its header is not one this reads.
@@ -39,6 +45,9 @@ public:
     std::optional<NodeEntry> findNode(Nid nid) const;
     // The node data whose block or tree this is, as the blocks hold it, in order; none for 0.
     std::vector<std::string> readDataBlocks(Bid bid) const;
+    // The same blocks' ids, to be read one by one with readDataBlock.
+    DataTree readDataTree(Bid bid) const;
+    std::string readDataBlock(Bid bid) const;
     // The same data in one piece.
     std::string readData(Bid bid) const;
     // The subnodes a subnode list names, in increasing nid order; none for 0.
@@ -53,8 +62,7 @@ private:
                                              std::uint64_t key) const;
     std::string readPage(const BlockRef& ref, std::uint8_t pageType) const;
     std::string readBlock(Bid bid) const;
-    void addDataTree(Bid bid, int level, std::vector<std::string>& blocks, std::uint64_t& total,
-                     std::uint64_t limit) const;
+    void addDataTree(Bid bid, int level, DataTree& tree) const;
     void addSubnodeList(Bid bid, int level, std::vector<NodeEntry>& subnodes) const;
 
     FileBytes m_file;
