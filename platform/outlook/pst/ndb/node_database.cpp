@@ -45,18 +45,23 @@ NodeDatabase::NodeDatabase(const std::filesystem::path& file) : m_file(file) {
     m_header = parseFileHeader(m_file.read(0, std::min<std::uint64_t>(m_file.size(), 580)));
 }
 
-std::string NodeDatabase::readPage(const BlockRef& ref, std::uint8_t pageType) const {
-    std::string page = m_file.read(ref.offset, kPageSize);
+// Pages are checked whole (checksum included) when read; a kept page is checked again only for
+// being the page asked for, which a damaged file may name at another place.
+std::shared_ptr<const std::string> NodeDatabase::readPage(const BlockRef& ref,
+                                                          std::uint8_t pageType) const {
+    std::shared_ptr<const std::string> page = m_pages.find(ref.offset, pageType);
     const FileFormat& format = m_header.format;
     const std::size_t trailer = format.pageDataSize();
-    if (read8(page, trailer) != pageType || read8(page, trailer + 1) != pageType) {
+    const bool fresh = !page;
+    if (fresh) page = std::make_shared<const std::string>(m_file.read(ref.offset, kPageSize));
+    if (read8(*page, trailer) != pageType || read8(*page, trailer + 1) != pageType) {
         throw FormatError("a B-tree page is not where the file says");
     }
-    const TrailerIds ids = trailerIds(format, page, trailer);
+    const TrailerIds ids = trailerIds(format, *page, trailer);
     if (!sameBid(ids.bid, ref.bid)) {
         throw FormatError("a B-tree page is not the one the file names");
     }
-    if (formatChecksum(std::string_view(page).substr(0, trailer)) != ids.crc) {
+    if (fresh && formatChecksum(std::string_view(*page).substr(0, trailer)) != ids.crc) {
         throw FormatError("a B-tree page does not match its checksum");
     }
     return page;
@@ -71,7 +76,8 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
     BlockRef ref = root;
     int expectedLevel = -1;
     while (true) {
-        const std::string page = readPage(ref, pageType);
+        const std::shared_ptr<const std::string> kept = readPage(ref, pageType);
+        const std::string_view page = *kept;
         const std::size_t count = read8(page, area);
         const std::size_t entrySize = read8(page, area + 2);
         const int level = read8(page, area + 3);
@@ -83,6 +89,7 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
         if (entrySize < minimum || count * entrySize > area) {
             throw FormatError("a B-tree page holds more than it can");
         }
+        m_pages.keep(ref.offset, pageType, level, kept);
         auto keyAt = [&](std::size_t i) { return readLittleEndian(page, i * entrySize, id); };
         // The last entry whose key is not above the one sought.
         std::size_t low = 0;
@@ -99,10 +106,29 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
         const std::size_t at = (low - 1) * entrySize;
         if (level == 0) {
             if (keyAt(low - 1) != key) return std::nullopt;
-            return page.substr(at, entrySize);
+            return std::string(page.substr(at, entrySize));
         }
         ref = {readLittleEndian(page, at + id, id), readLittleEndian(page, at + 2 * id, id)};
         expectedLevel = level - 1;
+    }
+}
+
+std::shared_ptr<const std::string> NodeDatabase::PageCache::find(std::uint64_t offset,
+                                                                 std::uint8_t pageType) {
+    std::lock_guard lock(mutex);
+    if (const auto it = upper.find(offset); it != upper.end()) return it->second;
+    const Leaf& leaf = lastLeaf[pageType & 1];
+    if (leaf.page && leaf.offset == offset) return leaf.page;
+    return nullptr;
+}
+
+void NodeDatabase::PageCache::keep(std::uint64_t offset, std::uint8_t pageType, int level,
+                                   const std::shared_ptr<const std::string>& page) {
+    std::lock_guard lock(mutex);
+    if (level == 0) {
+        lastLeaf[pageType & 1] = {offset, page};
+    } else if (upper.size() < kMaxUpperPages) {
+        upper.emplace(offset, page);
     }
 }
 
