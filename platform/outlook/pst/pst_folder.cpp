@@ -13,11 +13,26 @@ namespace {
 // Enough for the texts of some tens of thousands of ordinary messages.
 constexpr std::size_t kCacheBudgetBytes = 64 * 1024 * 1024;
 
+// What a text of a kept record costs the heap: nothing for one short enough to live inside the
+// string, else its bytes and NUL as malloc hands them out (16-byte steps after an 8-byte header).
+std::size_t heapBytes(const std::string& text) {
+    constexpr std::size_t kInline = 15;
+    if (text.size() <= kInline) return 0;
+    return (text.size() + 1 + 8 + 15) / 16 * 16;
+}
+
+// What keeping a record costs: the map's node (record, key, link and cached hash, with malloc's
+// header) and its texts. Counting only the texts' lengths let the records kept of a file of
+// 100,000 messages take some 10 MiB more than the budget.
 std::size_t footprint(const store::ItemRecord& r) {
-    return sizeof r + r.subject.size() + r.body.size() + r.senderName.size() + r.fullName.size() +
-           r.email1Address.size() + r.mobileTelephoneNumber.size() +
-           r.businessTelephoneNumber.size() + r.homeTelephoneNumber.size() +
-           r.personalHomePage.size();
+    std::size_t bytes = sizeof r + 4 * sizeof(std::size_t);
+    for (const std::string* text :
+         {&r.subject, &r.body, &r.senderName, &r.fullName, &r.email1Address,
+          &r.mobileTelephoneNumber, &r.businessTelephoneNumber, &r.homeTelephoneNumber,
+          &r.personalHomePage}) {
+        bytes += heapBytes(*text);
+    }
+    return bytes;
 }
 
 }  // namespace
