@@ -12,13 +12,17 @@ namespace {
 constexpr std::uint32_t kRowIdColumn = 0x67F2;
 constexpr std::uint32_t kTypeInt32 = 0x0003;
 
+// No value in a file is larger than the file.
+std::uint64_t sizeOf(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return std::filesystem::file_size(file, ignored);
+}
+
 // libpff's handles on one file must not be used from two threads at once: every call on the
 // file, and on the items it gave, holds the one mutex.
 class LibpffNodes final : public FileNodes {
 public:
-    explicit LibpffNodes(const std::filesystem::path& file) : m_maxValueBytes(0) {
-        std::error_code ignored;
-        m_maxValueBytes = std::filesystem::file_size(file, ignored);
+    explicit LibpffNodes(const std::filesystem::path& file) : m_maxValueBytes(sizeOf(file)) {
         PffError error;
         if (!m_file.open(file.string(), error)) throw PffFailure(error.text());
     }
