@@ -7,15 +7,12 @@
 
 #include "checksum.h"
 #include "little_endian.h"
+#include "pst/rtf_dictionary.h"
 
 namespace pst_writer {
 
 namespace {
 
-constexpr std::string_view kPreamble =
-    "{\\rtf1\\ansi\\mac\\deff0\\deftab720{\\fonttbl;}{\\f0\\fnil \\froman \\fswiss \\fmodern "
-    "\\fscript \\fdecor MS Sans SerifSymbolArialTimes New RomanCourier{\\colortbl\\red0\\green0"
-    "\\blue0\r\n\\par \\pard\\plain\\f0\\fs20\\b\\i\\u\\tab\\tx";
 constexpr std::size_t kDictionarySize = 4096;
 constexpr std::size_t kMaxMatch = 17;
 constexpr std::size_t kMinMatch = 2;
@@ -26,7 +23,9 @@ class Dictionary {
 public:
     Dictionary() {
         m_last.fill(-1);
-        for (const char ch : kPreamble) push(static_cast<std::uint8_t>(ch));
+        for (const char ch : outlook::pst::kRtfDictionaryPreamble) {
+            push(static_cast<std::uint8_t>(ch));
+        }
     }
 
     std::size_t position() const { return m_position; }

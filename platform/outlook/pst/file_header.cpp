@@ -43,7 +43,7 @@ std::optional<std::string> headerProblem(const std::filesystem::path& file, std:
     } else if (version >= 23) {
         declared = littleEndian(header, kUnicodeEofOffset, 8);
     } else {
-        return std::nullopt;  // a format libpff may still know
+        return std::nullopt;  // the reader says what it makes of other versions
     }
     if (declared > size) {
         return "está incompleto: su cabecera anuncia " + std::to_string(declared) +

@@ -8,10 +8,10 @@
 
 namespace outlook::pst {
 
-// The folder for a libpff folder handle, with its name, container class and item count read,
-// and its subfolders below it. Search folders are left out, and so are subfolders that libpff
-// cannot open: nothing of theirs could be shown.
-std::unique_ptr<PstFolder> makeFolderTree(OpenPstFile& file, PffItem handle, std::string name);
+// The folder of that node, with its container class and items read, and its subfolders (as its
+// hierarchy table lists them) below it. Search folders are left out, and so are subfolders the
+// file does not have: nothing of theirs could be shown.
+std::unique_ptr<PstFolder> makeFolderTree(OpenPstFile& file, Nid folder, std::string name);
 
 // The first folder, in walk order (a folder before its subfolders, subfolders in the file's
 // order), that meets the condition, the root included; nullptr when none does.

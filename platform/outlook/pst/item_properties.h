@@ -3,21 +3,23 @@
 #include <libpff.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "pst/libpff_handles.h"
+#include "pst/property_source.h"
 #include "pst/property_tags.h"
 
 namespace outlook::pst {
 
-// The properties of one item (message, folder or message store), read by property id from the
-// item's first record set, which is where an item's own properties are. Borrows the item, which
-// must outlive it. Reading throws PffFailure when libpff cannot read a value that is there, or
-// claims a value larger than maxValueBytes (the file's size: a damaged size must not become an
-// allocation of gigabytes).
+// The properties of one item (message, folder or message store) by property id, decoded: texts
+// as UTF-8, integers widened. Reading throws FormatError when a value is there but cannot be
+// read.
 class ItemProperties {
 public:
+    explicit ItemProperties(std::unique_ptr<PropertySource> source);
+    // Over libpff's reading of the item, which must outlive this; no value larger than
+    // maxValueBytes (the file's size) is read.
     ItemProperties(libpff_item_t* item, std::uint64_t maxValueBytes);
 
     // The code page of the item's 8-bit strings.
@@ -34,17 +36,9 @@ public:
     std::optional<std::string> namedText(const tags::NamedId& name) const;
 
 private:
-    struct Value {
-        std::uint32_t type = 0;
-        std::string bytes;
-    };
-    bool find(std::uint32_t id, PffRecordEntry& entry) const;
-    std::optional<Value> read(std::uint32_t id) const;
-    Value readEntry(libpff_record_entry_t* entry) const;
-    std::optional<std::string> asText(const Value& value) const;
+    std::optional<std::string> asText(const PropertyValue& value) const;
 
-    PffRecordSet m_set;
-    std::uint64_t m_maxValueBytes;
+    std::unique_ptr<PropertySource> m_source;
     std::uint32_t m_codePage = 1252;
 };
 

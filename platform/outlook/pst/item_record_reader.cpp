@@ -35,9 +35,7 @@ bool hasSender(store::ItemKind kind) {
 
 }  // namespace
 
-store::ItemRecord readItemRecord(libpff_item_t* message, std::uint32_t defaultCodePage,
-                                 std::uint64_t maxValueBytes) {
-    ItemProperties properties(message, maxValueBytes);
+store::ItemRecord readItemRecord(ItemProperties properties, std::uint32_t defaultCodePage) {
     const std::uint32_t codePage = codePageOf(properties, defaultCodePage);
     properties.setCodePage(codePage);
 
@@ -47,7 +45,7 @@ store::ItemRecord readItemRecord(libpff_item_t* message, std::uint32_t defaultCo
     if (const auto size = properties.integer(tags::kMessageSize); size && *size > 0) {
         record.size = static_cast<double>(*size);
     }
-    record.body = messageBody(message, properties, codePage);
+    record.body = messageBody(properties, codePage);
     if (hasSender(record.kind)) record.senderName = textOr(properties, tags::kSenderName);
     if (record.kind == store::ItemKind::Contact) {
         record.fullName = textOr(properties, tags::kDisplayName);

@@ -2,8 +2,9 @@
 
 #include <libpff.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "pst/ndb/format_error.h"
 
 // Owners of libpff's handles. libpff reports every failure through a libpff_error_t that the
 // caller must free; items it hands out are copies that the caller frees, while record sets and
@@ -11,10 +12,11 @@
 // never outlive the item they came from.
 namespace outlook::pst {
 
-// A libpff call that failed; what() is libpff's reason, for the caller to put in context.
-class PffFailure : public std::runtime_error {
+// A libpff call that failed; what() is libpff's reason, for the caller to put in context. To the
+// backend it is one more way a file's structures can fail to read.
+class PffFailure : public FormatError {
 public:
-    using std::runtime_error::runtime_error;
+    using FormatError::FormatError;
 };
 
 // The error out-parameter of one libpff call; pass out() to the call, read text() after it failed.

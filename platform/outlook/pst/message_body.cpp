@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "pst/compressed_rtf.h"
 #include "pst/html_decoding.h"
 #include "pst/property_tags.h"
 #include "pst/rtf_text.h"
@@ -30,39 +31,17 @@ std::optional<std::string> htmlBody(const ItemProperties& properties, std::uint3
     return decodeHtml(*bytes, internetCodePage, codePage);
 }
 
-std::optional<std::string> rtfBody(libpff_item_t* message, std::size_t compressedSize) {
-    std::size_t size = 0;
-    PffError error;
-    // libpff inflates the compressed RTF (LZFu) itself; the size it gives counts a final NUL.
-    const int found = libpff_message_get_rtf_body_size(message, &size, error.out());
-    if (found == -1) throw PffFailure(error.text());
-    if (found == 0 || size <= 1) return std::nullopt;
-    // LZFu turns at most 17 bytes of input into 8 references of at most 17 bytes each; a larger
-    // size comes from a damaged header.
-    if (size > compressedSize * 8 + 4096) {
-        throw PffFailure(
-            "el cuerpo RTF dice ocupar más bytes de los que caben en su forma comprimida");
-    }
-    std::string rtf(size, '\0');
-    if (libpff_message_get_rtf_body(message, reinterpret_cast<std::uint8_t*>(rtf.data()), size,
-                                    error.out()) != 1) {
-        throw PffFailure(error.text());
-    }
-    while (!rtf.empty() && rtf.back() == '\0') rtf.pop_back();
-    return rtf;
-}
-
 }  // namespace
 
-std::string messageBody(libpff_item_t* message, const ItemProperties& properties,
-                        std::uint32_t codePage) {
+std::string messageBody(const ItemProperties& properties, std::uint32_t codePage) {
     if (auto plain = properties.text(tags::kBody); plain && !plain->empty()) return *plain;
     if (const auto html = htmlBody(properties, codePage)) return store::htmlToText(*html);
     const auto compressed = properties.bytes(tags::kRtfCompressed);
     if (!compressed) return {};
-    const auto rtf = rtfBody(message, compressed->size());
-    if (!rtf) return {};
-    RtfText content = readRtf(*rtf);
+    std::string rtf = decompressRtf(*compressed);
+    while (!rtf.empty() && rtf.back() == '\0') rtf.pop_back();
+    if (rtf.empty()) return {};
+    RtfText content = readRtf(rtf);
     if (content.origin == RtfText::Origin::Html) return store::htmlToText(content.text);
     return std::move(content.text);
 }

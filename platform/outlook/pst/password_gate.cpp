@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pst/file_error.h"
+#include "pst/ndb/block_crypt.h"
 #include "store/password_prompt.h"
 #include "text/code_page.h"
 
@@ -68,12 +69,7 @@ bool matches(std::string& password, std::uint32_t checksum) {
 }  // namespace
 
 std::uint32_t passwordChecksum(std::string_view password) {
-    std::uint32_t crc = 0;
-    for (const char ch : password) {
-        crc ^= static_cast<unsigned char>(ch);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return crc;
+    return formatChecksum(password);
 }
 
 void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32_t checksum) {

@@ -26,8 +26,6 @@ inline constexpr std::uint32_t kMobileTelephoneNumber = 0x3A1C;
 inline constexpr std::uint32_t kPersonalHomePage = 0x3A50;
 inline constexpr std::uint32_t kInternetCodePage = 0x3FDE;
 inline constexpr std::uint32_t kMessageCodePage = 0x3FFD;
-// A contents table row's column naming the node id of the item it stands for.
-inline constexpr std::uint32_t kSubItemIdentifier = 0x67F2;
 inline constexpr std::uint32_t kPstPassword = 0x67FF;
 
 // MAPI value types.

@@ -1,9 +1,9 @@
 #include "pst/pst_folder.h"
 
 #include "pst/file_error.h"
-#include "pst/item_properties.h"
 #include "pst/item_record_reader.h"
 #include "pst/message_class.h"
+#include "pst/ndb/format_error.h"
 #include "pst/property_tags.h"
 
 namespace outlook::pst {
@@ -13,19 +13,33 @@ namespace {
 // Enough for the texts of some tens of thousands of ordinary messages.
 constexpr std::size_t kCacheBudgetBytes = 64 * 1024 * 1024;
 
+// What a text of a kept record costs the heap: nothing for one short enough to live inside the
+// string, else its bytes and NUL as malloc hands them out (16-byte steps after an 8-byte header).
+std::size_t heapBytes(const std::string& text) {
+    constexpr std::size_t kInline = 15;
+    if (text.size() <= kInline) return 0;
+    return (text.size() + 1 + 8 + 15) / 16 * 16;
+}
+
+// What keeping a record costs: the map's node (record, key, link and cached hash, with malloc's
+// header) and its texts. Counting only the texts' lengths let the records kept of a file of
+// 100,000 messages take some 10 MiB more than the budget.
 std::size_t footprint(const store::ItemRecord& r) {
-    return sizeof r + r.subject.size() + r.body.size() + r.senderName.size() + r.fullName.size() +
-           r.email1Address.size() + r.mobileTelephoneNumber.size() +
-           r.businessTelephoneNumber.size() + r.homeTelephoneNumber.size() +
-           r.personalHomePage.size();
+    std::size_t bytes = sizeof r + 4 * sizeof(std::size_t);
+    for (const std::string* text :
+         {&r.subject, &r.body, &r.senderName, &r.fullName, &r.email1Address,
+          &r.mobileTelephoneNumber, &r.businessTelephoneNumber, &r.homeTelephoneNumber,
+          &r.personalHomePage}) {
+        bytes += heapBytes(*text);
+    }
+    return bytes;
 }
 
 }  // namespace
 
-PstFolder::PstFolder(OpenPstFile& file, PffItem handle, std::string name, std::uint32_t identifier,
-                     std::string containerClass, std::vector<std::uint32_t> itemIdentifiers)
+PstFolder::PstFolder(OpenPstFile& file, std::string name, Nid identifier,
+                     std::string containerClass, std::vector<Nid> itemIdentifiers)
     : m_file(file),
-      m_handle(std::move(handle)),
       m_name(std::move(name)),
       m_identifier(identifier),
       m_containerClass(std::move(containerClass)),
@@ -41,63 +55,36 @@ void PstFolder::addSubfolder(std::unique_ptr<PstFolder> folder) {
 
 store::ItemRecord PstFolder::item(std::size_t index) const {
     if (index >= itemCount()) {
-        throw itemError(index,
-                        "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
+        throw itemError(index, "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
     }
-    std::lock_guard lock(m_file.mutex);
-    if (const auto kept = m_records.find(index); kept != m_records.end()) return kept->second;
-    PffItem message = openItem(index);
+    {
+        std::lock_guard lock(m_file.mutex);
+        if (const auto kept = m_records.find(index); kept != m_records.end()) return kept->second;
+    }
+    // The reading itself holds no lock: each reader of the file guards what it must.
+    store::ItemRecord record;
     try {
-        store::ItemRecord record = readItemRecord(message.get(), m_file.codePage, m_file.size);
-        keep(index, record);
-        return record;
-    } catch (const PffFailure& failure) {
+        record = readItemRecord(itemProperties(index), m_file.codePage);
+    } catch (const FormatError& failure) {
         throw itemError(index, failure.what());
     }
+    std::lock_guard lock(m_file.mutex);
+    keep(index, record);
+    return record;
 }
 
-// libpff's own way to the item of a table row (libpff_folder_get_sub_message) reads the whole
-// table into the folder's handle, some kilobytes a row, and then walks the folder's sub-items
-// comparing node ids, several calls a step: a folder of n items costs n squared of them (2.7 ms an
-// item at 100,000). Its walk to a sub-item by place is one call a step from the nearer end, about
-// three times cheaper; it is used while the item found there is the one the row names. At the
-// first that is not, the folder is searched by node id from then on.
-PffItem PstFolder::openItem(std::size_t index) const {
-    const std::uint32_t wanted = m_itemIdentifiers[index];
-    if (m_treeOrder) {
-        PffItem candidate;
-        std::uint32_t found = 0;
-        if (libpff_item_get_sub_item(m_handle.get(), static_cast<int>(index), candidate.out(),
-                                     nullptr) == 1 &&
-            libpff_item_get_identifier(candidate.get(), &found, nullptr) == 1 && found == wanted) {
-            return candidate;
-        }
-        m_treeOrder = false;
-    }
-    PffItem message;
-    PffError error;
-    if (libpff_item_get_sub_item_by_identifier(m_handle.get(), wanted, message.out(),
-                                               error.out()) != 1 ||
-        !message) {
-        throw itemError(
-            index, wanted == 0
-                       ? std::string("su fila en la tabla de la carpeta no indica ningún elemento")
-                       : error.text());
-    }
-    return message;
+ItemProperties PstFolder::itemProperties(std::size_t index) const {
+    const Nid wanted = m_itemIdentifiers[index];
+    if (wanted == 0) throw FormatError("su fila en la tabla de la carpeta no indica ningún elemento");
+    return m_file.nodes->properties(wanted);
 }
 
 bool PstFolder::holdsContacts(std::size_t maxItems) const {
-    std::lock_guard lock(m_file.mutex);
     for (std::size_t i = 0; i < itemCount() && i < maxItems; ++i) {
         try {
-            const PffItem message = openItem(i);
-            const ItemProperties properties(message.get(), m_file.size);
-            const auto messageClass = properties.text(tags::kMessageClass);
+            const auto messageClass = itemProperties(i).text(tags::kMessageClass);
             if (messageClass && itemKindOf(*messageClass) == store::ItemKind::Contact) return true;
-        } catch (const PffFailure&) {
-            continue;
-        } catch (const store::StoreError&) {
+        } catch (const FormatError&) {
             continue;
         }
     }
@@ -111,6 +98,7 @@ store::StoreError PstFolder::itemError(std::size_t index, const std::string& rea
 }
 
 void PstFolder::keep(std::size_t index, const store::ItemRecord& record) const {
+    if (m_records.contains(index)) return;
     const std::size_t bytes = footprint(record);
     if (m_file.cachedBytes + bytes > kCacheBudgetBytes) return;
     m_records.emplace(index, record);

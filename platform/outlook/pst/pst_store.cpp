@@ -6,6 +6,7 @@
 #include "pst/file_header.h"
 #include "pst/folder_tree.h"
 #include "pst/item_properties.h"
+#include "pst/ndb/format_error.h"
 #include "pst/password_gate.h"
 #include "pst/property_tags.h"
 #include "store/store_texts.h"
@@ -16,7 +17,10 @@ namespace outlook::pst {
 namespace {
 
 // Where Outlook puts the IPM subtree when the message store does not say.
-constexpr std::uint32_t kUsualIpmSubtreeId = 0x8022;
+constexpr Nid kUsualIpmSubtreeId = 0x8022;
+// Nodes every file has at these ids.
+constexpr Nid kMessageStoreNode = 0x21;
+constexpr Nid kRootFolderNode = 0x122;
 // An entry id of a folder in a PST: 4 flag bytes, the store's 16-byte provider UID, a node id.
 constexpr std::size_t kEntryIdLength = 24;
 constexpr std::size_t kUidOffset = 4;
@@ -51,19 +55,12 @@ struct StoreFacts {
 };
 
 StoreFacts readStoreFacts(const OpenPstFile& open) {
-    PffItem store;
-    PffError error;
-    const int found = libpff_file_get_message_store(open.file.get(), store.out(), error.out());
-    if (found == 0 || (found == 1 && !store)) {
-        throw fileError(open.path, "no se puede abrir: no tiene almacén de mensajes");
-    }
-    if (found != 1) {
-        throw fileError(open.path, "no se puede abrir: no se puede leer su almacén de mensajes (" +
-                                       error.text() + ")");
-    }
     StoreFacts facts;
     try {
-        ItemProperties properties(store.get(), open.size);
+        if (!open.nodes->has(kMessageStoreNode)) {
+            throw fileError(open.path, "no se puede abrir: no tiene almacén de mensajes");
+        }
+        ItemProperties properties = open.nodes->properties(kMessageStoreNode);
         facts.codePage = codePageOf(properties, kWindows1252);
         properties.setCodePage(facts.codePage);
         facts.displayName = properties.text(tags::kDisplayName).value_or(std::string());
@@ -76,30 +73,25 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
                    key && key->size() == kUidLength) {
             facts.uid = *key;
         }
-    } catch (const PffFailure& failure) {
-        throw fileError(open.path,
-                        std::string("no se puede abrir: su almacén de mensajes está dañado (") +
-                            failure.what() + ")");
+    } catch (const FormatError& failure) {
+        throw fileError(open.path, std::string("no se puede abrir: su almacén de mensajes está dañado (") +
+                                       failure.what() + ")");
     }
     return facts;
 }
 
 // The IPM subtree among the root folder's subfolders, else the root folder itself: a file
 // without one shows what its root holds.
-PffItem ipmSubtreeOf(libpff_item_t* rootFolder, const StoreFacts& facts) {
-    const std::uint32_t wanted = facts.ipmSubtree ? facts.ipmSubtree->nodeId : kUsualIpmSubtreeId;
-    int count = 0;
-    libpff_folder_get_number_of_sub_folders(rootFolder, &count, nullptr);
-    for (int i = 0; i < count; ++i) {
-        PffItem folder;
-        if (libpff_folder_get_sub_folder(rootFolder, i, folder.out(), nullptr) != 1) continue;
-        std::uint32_t identifier = 0;
-        libpff_item_get_identifier(folder.get(), &identifier, nullptr);
-        if (identifier == wanted) return folder;
+Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
+    const Nid wanted = facts.ipmSubtree ? facts.ipmSubtree->nodeId : kUsualIpmSubtreeId;
+    try {
+        for (const Nid folder : open.nodes->subfolders(kRootFolderNode)) {
+            if (folder == wanted && open.nodes->has(folder)) return folder;
+        }
+    } catch (const FormatError&) {
+        // A root whose table is damaged still shows its own items.
     }
-    PffItem root;
-    libpff_item_clone(root.out(), rootFolder, nullptr);
-    return root;
+    return kRootFolderNode;
 }
 
 class PstStore final : public store::Store {
@@ -113,9 +105,9 @@ public:
 
 private:
     void build();
-    const PstFolder* markedContactsFolder(libpff_item_t* rootFolder) const;
+    const PstFolder* markedContactsFolder() const;
 
-    // Declared first so that it goes last: the folders' handles need the file.
+    // Declared first so that it goes last: the folders read through it.
     std::unique_ptr<OpenPstFile> m_open;
     std::filesystem::file_time_type m_modified;
     std::uintmax_t m_size;
@@ -140,24 +132,20 @@ void PstStore::build() {
         unlockProtectedFile(canonical.empty() ? m_open->path : canonical, facts.passwordChecksum);
     }
     m_open->codePage = facts.codePage;
-    libpff_file_set_ascii_codepage(m_open->file.get(), static_cast<int>(facts.codePage), nullptr);
     m_uid = facts.uid;
-
-    PffItem rootFolder;
-    PffError error;
-    const int found =
-        libpff_file_get_root_folder(m_open->file.get(), rootFolder.out(), error.out());
-    if (found == 0 || (found == 1 && !rootFolder)) {
-        throw fileError(m_open->path, "no se puede abrir: no tiene carpetas");
-    }
-    if (found != 1) {
-        throw fileError(m_open->path,
-                        "no se puede abrir: no se pueden leer sus carpetas (" + error.text() + ")");
+    try {
+        if (!m_open->nodes->has(kRootFolderNode)) {
+            throw fileError(m_open->path, "no se puede abrir: no tiene carpetas");
+        }
+    } catch (const FormatError& failure) {
+        throw fileError(
+            m_open->path,
+            std::string("no se puede abrir: no se pueden leer sus carpetas (") + failure.what() + ")");
     }
     std::string name = facts.displayName;
     if (name.empty()) name = m_open->path.stem().string();
-    m_root = makeFolderTree(*m_open, ipmSubtreeOf(rootFolder.get(), facts), std::move(name));
-    m_contacts = markedContactsFolder(rootFolder.get());
+    m_root = makeFolderTree(*m_open, ipmSubtreeOf(*m_open, facts), std::move(name));
+    m_contacts = markedContactsFolder();
     if (!m_contacts) {
         m_contacts = findFolder(*m_root, [](const PstFolder& folder) {
             return text::equalsIgnoringCase(folder.containerClass(), "IPF.Contact");
@@ -168,16 +156,16 @@ void PstStore::build() {
 // The folder that the file's own IPM contacts entry id names. Outlook keeps that id on the root
 // folder and on the Inbox; an id from another store (files put together from others carry
 // them) names nothing here.
-const PstFolder* PstStore::markedContactsFolder(libpff_item_t* rootFolder) const {
-    std::vector<libpff_item_t*> holders{rootFolder, m_root->handle()};
+const PstFolder* PstStore::markedContactsFolder() const {
+    std::vector<Nid> holders{kRootFolderNode, m_root->identifier()};
     for (std::size_t i = 0; i < m_root->folderCount(); ++i) {
-        holders.push_back(m_root->subfolder(i).handle());
+        holders.push_back(m_root->subfolder(i).identifier());
     }
-    for (libpff_item_t* holder : holders) {
+    for (const Nid holder : holders) {
         std::optional<EntryId> id;
         try {
-            id = parseEntryId(ItemProperties(holder, m_open->size).bytes(tags::kIpmContactEntryId));
-        } catch (const PffFailure&) {
+            id = parseEntryId(m_open->nodes->properties(holder).bytes(tags::kIpmContactEntryId));
+        } catch (const FormatError&) {
             continue;
         }
         if (!id || (!m_uid.empty() && id->uid != m_uid)) continue;
@@ -216,7 +204,8 @@ bool PstStore::changedOnDisk() const {
 
 }  // namespace
 
-std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& file) {
+std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& file,
+                                                 PstReader reader) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (!std::filesystem::exists(status)) {
@@ -231,16 +220,16 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     if (const auto problem = headerProblem(file, size)) {
         throw fileError(file, "no se puede abrir: " + *problem);
     }
-    auto open = std::make_unique<OpenPstFile>();
-    open->path = file;
-    open->size = size;
-    PffError openError;
-    if (!open->file.open(file.string(), openError)) {
-        throw fileError(file,
-                        "no se puede abrir: está dañado o en un formato que no se puede leer (" +
-                            openError.text() + ")");
+    // What the store's own steps do not put in words (a damaged index met on the way) still
+    // fails the opening, never a later call.
+    try {
+        return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, reader), modified,
+                                          size);
+    } catch (const FormatError& failure) {
+        throw fileError(file, std::string("no se puede abrir: está dañado o en un formato que "
+                                          "no se puede leer (") +
+                                  failure.what() + ")");
     }
-    return std::make_shared<PstStore>(std::move(open), modified, size);
 }
 
 }  // namespace outlook::pst

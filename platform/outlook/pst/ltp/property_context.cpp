@@ -1,0 +1,91 @@
+#include "pst/ltp/property_context.h"
+
+#include <algorithm>
+
+#include "pst/ndb/format_error.h"
+#include "pst/ndb/little_endian.h"
+
+namespace outlook::pst {
+
+namespace {
+
+constexpr std::uint8_t kPropertyContextSignature = 0xBC;
+
+// Values of these types are kept in the record itself; the number is how many bytes of it.
+std::size_t inlineSize(std::uint16_t type) {
+    switch (type) {
+        case 0x0002:  // 16-bit integer
+            return 2;
+        case 0x0003:  // 32-bit integer
+        case 0x0004:  // float
+        case 0x000A:  // error code
+            return 4;
+        case 0x000B:  // boolean
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+PropertyContext::PropertyContext(const NodeDatabase& database, const NodeEntry& node)
+    : m_database(database), m_heap(database, node.data), m_subnodeList(node.subnodes) {
+    if (m_heap.clientSignature() != kPropertyContextSignature) {
+        throw FormatError("los datos de un nodo no son un contexto de propiedades");
+    }
+    m_heap.visitTree(m_heap.userRoot(), 2, [this](std::string_view key, std::string_view value) {
+        if (value.size() < 6) throw FormatError("los registros de un contexto de propiedades son demasiado cortos");
+        m_entries.push_back({read16(key, 0), read16(value, 0), read32(value, 2)});
+    });
+    // Kept in key order by the file; a damaged file must not make lookups miss.
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(),
+                        [](const Entry& a, const Entry& b) { return a.id < b.id; })) {
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    }
+}
+
+const PropertyContext::Entry* PropertyContext::find(std::uint16_t id) const {
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                     [](const Entry& e, std::uint16_t i) { return e.id < i; });
+    if (it == m_entries.end() || it->id != id) return nullptr;
+    return &*it;
+}
+
+std::optional<std::uint16_t> PropertyContext::typeOf(std::uint16_t id) const {
+    const Entry* entry = find(id);
+    if (!entry) return std::nullopt;
+    return entry->type;
+}
+
+std::optional<PropertyValue> PropertyContext::value(std::uint16_t id) const {
+    const Entry* entry = find(id);
+    if (!entry) return std::nullopt;
+    PropertyValue value;
+    value.type = entry->type;
+    if (const std::size_t size = inlineSize(entry->type); size > 0) {
+        for (std::size_t i = 0; i < size; ++i) {
+            value.bytes.push_back(static_cast<char>((entry->value >> (8 * i)) & 0xFF));
+        }
+        return value;
+    }
+    if (isHeapId(entry->value)) {
+        value.bytes = std::string(m_heap.allocation(entry->value));
+        return value;
+    }
+    if (!m_subnodes) m_subnodes = m_database.readSubnodes(m_subnodeList);
+    const NodeEntry* subnode = findSubnode(*m_subnodes, entry->value);
+    if (!subnode) throw FormatError("el valor de una propiedad está en un subnodo que el elemento no tiene");
+    value.bytes = m_database.readData(subnode->data);
+    return value;
+}
+
+std::vector<std::uint16_t> PropertyContext::ids() const {
+    std::vector<std::uint16_t> ids;
+    ids.reserve(m_entries.size());
+    for (const Entry& entry : m_entries) ids.push_back(entry.id);
+    return ids;
+}
+
+}  // namespace outlook::pst

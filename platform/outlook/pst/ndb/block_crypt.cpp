@@ -1,0 +1,145 @@
+#include "pst/ndb/block_crypt.h"
+
+#include <array>
+
+namespace outlook::pst {
+
+namespace {
+
+// The substitution tables of the format's published description: R encodes, I is its inverse,
+// S is its own inverse.
+constexpr std::array<std::uint8_t, 256> kR = {
+    65,  54,  19,  98,  168, 33,  110, 187, 244, 22,  204, 4,   127, 100, 232, 93,  30,  242, 203,
+    42,  116, 197, 94,  53,  210, 149, 71,  158, 150, 45,  154, 136, 76,  125, 132, 63,  219, 172,
+    49,  182, 72,  95,  246, 196, 216, 57,  139, 231, 35,  59,  56,  142, 200, 193, 223, 37,  177,
+    32,  165, 70,  96,  78,  156, 251, 170, 211, 86,  81,  69,  124, 85,  0,   7,   201, 43,  157,
+    133, 155, 9,   160, 143, 173, 179, 15,  99,  171, 137, 75,  215, 167, 21,  90,  113, 102, 66,
+    191, 38,  74,  107, 152, 250, 234, 119, 83,  178, 112, 5,   44,  253, 89,  58,  134, 126, 206,
+    6,   235, 130, 120, 87,  199, 141, 67,  175, 180, 28,  212, 91,  205, 226, 233, 39,  79,  195,
+    8,   114, 128, 207, 176, 239, 245, 40,  109, 190, 48,  77,  52,  146, 213, 14,  60,  34,  50,
+    229, 228, 249, 159, 194, 209, 10,  129, 18,  225, 238, 145, 131, 118, 227, 151, 230, 97,  138,
+    23,  121, 164, 183, 220, 144, 122, 92,  140, 2,   166, 202, 105, 222, 80,  26,  17,  147, 185,
+    82,  135, 88,  252, 237, 29,  55,  73,  27,  106, 224, 41,  51,  153, 189, 108, 217, 148, 243,
+    64,  84,  111, 240, 198, 115, 184, 214, 62,  101, 24,  68,  31,  221, 103, 16,  241, 12,  25,
+    236, 174, 3,   161, 20,  123, 169, 11,  255, 248, 163, 192, 162, 1,   247, 46,  188, 36,  104,
+    117, 13,  254, 186, 47,  181, 208, 218, 61,
+};
+constexpr std::array<std::uint8_t, 256> kS = {
+    20,  83,  15,  86,  179, 200, 122, 156, 235, 101, 72,  23,  22,  21,  159, 2,   204, 84,  124,
+    131, 0,   13,  12,  11,  162, 98,  168, 118, 219, 217, 237, 199, 197, 164, 220, 172, 133, 116,
+    214, 208, 167, 155, 174, 154, 150, 113, 102, 195, 99,  153, 184, 221, 115, 146, 142, 132, 125,
+    165, 94,  209, 93,  147, 177, 87,  81,  80,  128, 137, 82,  148, 79,  78,  10,  107, 188, 141,
+    127, 110, 71,  70,  65,  64,  68,  1,   17,  203, 3,   63,  247, 244, 225, 169, 143, 60,  58,
+    249, 251, 240, 25,  48,  130, 9,   46,  201, 157, 160, 134, 73,  238, 111, 77,  109, 196, 45,
+    129, 52,  37,  135, 27,  136, 170, 252, 6,   161, 18,  56,  253, 76,  66,  114, 100, 19,  55,
+    36,  106, 117, 119, 67,  255, 230, 180, 75,  54,  92,  228, 216, 53,  61,  69,  185, 44,  236,
+    183, 49,  43,  41,  7,   104, 163, 14,  105, 123, 24,  158, 33,  57,  190, 40,  26,  91,  120,
+    245, 35,  202, 42,  176, 175, 62,  254, 4,   140, 231, 229, 152, 50,  149, 211, 246, 74,  232,
+    166, 234, 233, 243, 213, 47,  112, 32,  242, 31,  5,   103, 173, 85,  16,  206, 205, 227, 39,
+    59,  218, 186, 215, 194, 38,  212, 145, 29,  210, 28,  34,  51,  248, 250, 241, 90,  239, 207,
+    144, 182, 139, 181, 189, 192, 191, 8,   151, 30,  108, 226, 97,  224, 198, 193, 89,  171, 187,
+    88,  222, 95,  223, 96,  121, 126, 178, 138,
+};
+constexpr std::array<std::uint8_t, 256> kI = {
+    71,  241, 180, 230, 11,  106, 114, 72,  133, 78,  158, 235, 226, 248, 148, 83,  224, 187, 160,
+    2,   232, 90,  9,   171, 219, 227, 186, 198, 124, 195, 16,  221, 57,  5,   150, 48,  245, 55,
+    96,  130, 140, 201, 19,  74,  107, 29,  243, 251, 143, 38,  151, 202, 145, 23,  1,   196, 50,
+    45,  110, 49,  149, 255, 217, 35,  209, 0,   94,  121, 220, 68,  59,  26,  40,  197, 97,  87,
+    32,  144, 61,  131, 185, 67,  190, 103, 210, 70,  66,  118, 192, 109, 91,  126, 178, 15,  22,
+    41,  60,  169, 3,   84,  13,  218, 93,  223, 246, 183, 199, 98,  205, 141, 6,   211, 105, 92,
+    134, 214, 20,  247, 165, 102, 117, 172, 177, 233, 69,  33,  112, 12,  135, 159, 116, 164, 34,
+    76,  111, 191, 31,  86,  170, 46,  179, 120, 51,  80,  176, 163, 146, 188, 207, 25,  28,  167,
+    99,  203, 30,  77,  62,  75,  27,  155, 79,  231, 240, 238, 173, 58,  181, 89,  4,   234, 64,
+    85,  37,  81,  229, 122, 137, 56,  104, 82,  123, 252, 39,  174, 215, 189, 250, 7,   244, 204,
+    142, 95,  239, 53,  156, 132, 43,  21,  213, 119, 52,  73,  182, 18,  10,  127, 113, 136, 253,
+    157, 24,  65,  125, 147, 216, 88,  44,  206, 254, 36,  175, 222, 184, 54,  200, 161, 128, 166,
+    153, 152, 168, 47,  14,  129, 101, 115, 228, 194, 162, 138, 212, 225, 17,  208, 8,   139, 42,
+    242, 237, 154, 100, 63,  193, 108, 249, 236,
+};
+
+// Eight tables, so that the checksum of a block takes one step per eight bytes.
+using ChecksumTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+ChecksumTables makeChecksumTables() {
+    ChecksumTables tables{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t crc = i;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        tables[0][i] = crc;
+    }
+    for (std::size_t t = 1; t < tables.size(); ++t) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::uint32_t previous = tables[t - 1][i];
+            tables[t][i] = (previous >> 8) ^ tables[0][previous & 0xFF];
+        }
+    }
+    return tables;
+}
+
+void substitute(std::string& bytes, const std::array<std::uint8_t, 256>& table) {
+    for (char& ch : bytes) ch = static_cast<char>(table[static_cast<unsigned char>(ch)]);
+}
+
+void cyclic(std::string& bytes, std::uint32_t key) {
+    auto w = static_cast<std::uint16_t>(key ^ (key >> 16));
+    for (char& ch : bytes) {
+        auto b = static_cast<std::uint8_t>(ch);
+        b = static_cast<std::uint8_t>(b + static_cast<std::uint8_t>(w));
+        b = kR[b];
+        b = static_cast<std::uint8_t>(b + static_cast<std::uint8_t>(w >> 8));
+        b = kS[b];
+        b = static_cast<std::uint8_t>(b - static_cast<std::uint8_t>(w >> 8));
+        b = kI[b];
+        b = static_cast<std::uint8_t>(b - static_cast<std::uint8_t>(w));
+        ch = static_cast<char>(b);
+        w = static_cast<std::uint16_t>(w + 1);
+    }
+}
+
+}  // namespace
+
+std::uint32_t formatChecksum(std::string_view bytes) {
+    static const ChecksumTables t = makeChecksumTables();
+    std::uint32_t crc = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left >= 8) {
+        const std::uint32_t low = crc ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                         std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+              t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+        p += 8;
+        left -= 8;
+    }
+    while (left-- > 0) crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+void decodeBlock(std::string& bytes, CryptMethod method, std::uint64_t bid) {
+    switch (method) {
+        case CryptMethod::None:
+            return;
+        case CryptMethod::Permute:
+            substitute(bytes, kI);
+            return;
+        case CryptMethod::Cyclic:
+            cyclic(bytes, static_cast<std::uint32_t>(bid));
+            return;
+    }
+}
+
+void encodeBlock(std::string& bytes, CryptMethod method, std::uint64_t bid) {
+    switch (method) {
+        case CryptMethod::None:
+            return;
+        case CryptMethod::Permute:
+            substitute(bytes, kR);
+            return;
+        case CryptMethod::Cyclic:
+            // Its own inverse.
+            cyclic(bytes, static_cast<std::uint32_t>(bid));
+            return;
+    }
+}
+
+}  // namespace outlook::pst

@@ -1,0 +1,67 @@
+#include "pst/ndb/file_format.h"
+
+#include "pst/ndb/format_error.h"
+#include "pst/ndb/little_endian.h"
+
+namespace outlook::pst {
+
+namespace {
+
+constexpr std::size_t kVersionOffset = 10;
+// The header's ROOT structure: end of file, then the node and block B-trees' roots (id, offset).
+constexpr std::size_t kAnsiEndOfFile = 168;
+constexpr std::size_t kAnsiNodeTree = 184;
+constexpr std::size_t kAnsiBlockTree = 192;
+constexpr std::size_t kAnsiCryptMethod = 461;
+constexpr std::size_t kUnicodeEndOfFile = 184;
+constexpr std::size_t kUnicodeNodeTree = 216;
+constexpr std::size_t kUnicodeBlockTree = 232;
+constexpr std::size_t kUnicodeCryptMethod = 513;
+
+}  // namespace
+
+std::uint16_t formatVersion(std::string_view header) {
+    return read16(header, kVersionOffset);
+}
+
+bool readsFormatVersion(std::uint16_t version) {
+    return version == 14 || version == 15 || version == 23;
+}
+
+FileHeader parseFileHeader(std::string_view bytes) {
+    if (bytes.size() < 4 || bytes.substr(0, 4) != "!BDN") {
+        throw FormatError("no es un archivo de datos de Outlook (.pst u .ost)");
+    }
+    if (bytes.size() < kFileHeaderSize + 4) throw FormatError("termina dentro de su cabecera");
+    const std::uint16_t version = formatVersion(bytes);
+    if (!readsFormatVersion(version)) {
+        throw FormatError("su versión de formato " + std::to_string(version) + " es desconocida");
+    }
+    FileHeader header;
+    header.format.unicode = version == 23;
+    const std::size_t id = header.format.idSize();
+    std::size_t cryptAt = kAnsiCryptMethod;
+    std::size_t nodeAt = kAnsiNodeTree;
+    std::size_t blockAt = kAnsiBlockTree;
+    std::size_t endAt = kAnsiEndOfFile;
+    if (header.format.unicode) {
+        cryptAt = kUnicodeCryptMethod;
+        nodeAt = kUnicodeNodeTree;
+        blockAt = kUnicodeBlockTree;
+        endAt = kUnicodeEndOfFile;
+    }
+    header.endOfFile = readLittleEndian(bytes, endAt, id);
+    header.nodeTree = {readLittleEndian(bytes, nodeAt, id),
+                       readLittleEndian(bytes, nodeAt + id, id)};
+    header.blockTree = {readLittleEndian(bytes, blockAt, id),
+                        readLittleEndian(bytes, blockAt + id, id)};
+    const std::uint8_t crypt = read8(bytes, cryptAt);
+    if (crypt > 2) {
+        throw FormatError("sus datos están codificados de una forma desconocida (" +
+                          std::to_string(crypt) + ")");
+    }
+    header.crypt = static_cast<CryptMethod>(crypt);
+    return header;
+}
+
+}  // namespace outlook::pst

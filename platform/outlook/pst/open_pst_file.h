@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "pst/code_page_text.h"
+#include "pst/file_nodes.h"
+#include "pst/pst_store.h"
+
+namespace outlook::pst {
+
+// What every folder of one open data file shares.
+struct OpenPstFile {
+    // Through the reader chosen; throws FormatError when the file cannot be opened.
+    OpenPstFile(const std::filesystem::path& file, PstReader reader);
+
+    std::filesystem::path path;  // as the caller named it, for descriptions
+    std::unique_ptr<FileNodes> nodes;
+    std::uint32_t codePage = kWindows1252;  // for 8-bit strings that name no code page
+    // Guards the folders' record caches and cachedBytes.
+    mutable std::mutex mutex;
+    std::size_t cachedBytes = 0;
+};
+
+}  // namespace outlook::pst

@@ -1,0 +1,63 @@
+#include <string>
+
+#include "pst/context_properties.h"
+#include "pst/file_nodes.h"
+#include "pst/ltp/table_context.h"
+#include "pst/name_to_id_map.h"
+#include "pst/ndb/format_error.h"
+
+namespace outlook::pst {
+
+namespace {
+
+constexpr Nid kNodeTypeMask = 0x1F;
+constexpr Nid kNodeTypeHierarchyTable = 0x0D;
+constexpr Nid kNodeTypeContentsTable = 0x0E;
+
+class OwnReaderNodes final : public FileNodes {
+public:
+    explicit OwnReaderNodes(const std::filesystem::path& file)
+        : m_database(file), m_names(m_database) {}
+
+    bool has(Nid nid) const override { return m_database.findNode(nid).has_value(); }
+
+    ItemProperties properties(Nid nid) const override {
+        const auto node = m_database.findNode(nid);
+        if (!node) throw FormatError("el archivo no tiene el nodo " + std::to_string(nid));
+        return ItemProperties(contextProperties(PropertyContext(m_database, *node), m_names));
+    }
+
+    std::vector<Nid> subfolders(Nid folder) const override {
+        return tableRows(folder, kNodeTypeHierarchyTable);
+    }
+
+    std::vector<Nid> items(Nid folder) const override {
+        return tableRows(folder, kNodeTypeContentsTable);
+    }
+
+private:
+    // A folder's tables share its node's index, with a type of their own.
+    std::vector<Nid> tableRows(Nid folder, Nid tableType) const {
+        const auto node = m_database.findNode((folder & ~kNodeTypeMask) | tableType);
+        if (!node) return {};
+        return tableRowIds(m_database, *node);
+    }
+
+    NodeDatabase m_database;
+    NameToIdMap m_names;
+};
+
+}  // namespace
+
+std::unique_ptr<FileNodes> ownReaderNodes(const std::filesystem::path& file) {
+    {
+        const FileBytes bytes(file);
+        if (bytes.size() >= kFileHeaderSize &&
+            !readsFormatVersion(formatVersion(bytes.read(0, kFileHeaderSize)))) {
+            return nullptr;
+        }
+    }
+    return std::make_unique<OwnReaderNodes>(file);
+}
+
+}  // namespace outlook::pst
