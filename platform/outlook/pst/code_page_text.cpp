@@ -77,6 +77,9 @@ std::optional<std::string> iconvToUtf8(std::string_view bytes, const std::string
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
+    // glibc writes what UCS-4 and its own UTF-8 decoder let through past U+10FFFF as the old
+    // five- and six-byte forms, which are not UTF-8; those become U+FFFD like any bad sequence.
+    if (!isValidUtf8(out)) return text::utf16ToUtf8(text::utf8ToUtf16(out));
     return out;
 }
 
