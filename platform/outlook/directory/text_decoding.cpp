@@ -111,6 +111,9 @@ std::string decodeToUtf8(std::string_view bytes, std::string_view charset) {
     }
     std::string out(converted, written);
     g_free(converted);
+    // glibc's iconv lets values past U+10FFFF through UCS-4 and its own UTF-8 decoder, written
+    // in the old five- and six-byte forms, which are not UTF-8: those bytes become U+FFFD.
+    if (!isValidUtf8(out)) return text::utf16ToUtf8(text::utf8ToUtf16(out));
     return out;
 }
 
