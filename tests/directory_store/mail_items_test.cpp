@@ -68,6 +68,11 @@ const MailCase kCases[] = {
      "ca\xF1\xF3n</div>\r\n"
      "--b2--\r\n",
      "adj", "", "Cuerpo en HTML: ca\xC3\xB1\xC3\xB3n"},
+    // 0x7FFFFFFF in UCS-4, which the system's converter writes as six bytes that are not UTF-8.
+    {"charset_text_beyond_unicode_becomes_replacement_characters",
+     "Subject: ucs\r\nContent-Type: text/plain; charset=ucs-4\r\n"
+     "Content-Transfer-Encoding: base64\r\n\r\nAAAAQX////8=\r\n",
+     "ucs", "", "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"bare_line_feeds_become_crlf", "Subject: lf\n\nuno\ndos\n", "lf", "", "uno\r\ndos\r\n"},
 };
 

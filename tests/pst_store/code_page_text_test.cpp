@@ -39,6 +39,23 @@ TEST(CodePageTextTest, Utf16BecomesUtf8AndBrokenSurrogatesAreReplaced) {
     EXPECT_EQ(utf16LeToUtf8("\x3D\xD8x\x00"sv), "\xEF\xBF\xBDx");
 }
 
+TEST(CodePageTextTest, CharsetTextBeyondUnicodeBecomesReplacementCharacters) {
+    using namespace std::string_view_literals;
+    const auto replacements = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "\xEF\xBF\xBD";
+        return text;
+    };
+    // UCS-4 carries values past U+10FFFF, which glibc hands on in forms that are not UTF-8 (of
+    // four and six bytes here); as elsewhere, each of their bytes becomes one U+FFFD.
+    EXPECT_EQ(charsetToUtf8("\x00\x00\x00\x41\x00\x11\x00\x00\x7F\xFF\xFF\xFF"sv, "ucs-4"),
+              "A" + replacements(10));
+    EXPECT_EQ(charsetToUtf8("\xF6\x86\x86\x86"
+                            "a"sv,
+                            "UTF 8"),
+              replacements(4) + "a");
+}
+
 struct CharsetCase {
     const char* html;
     std::optional<std::string> charset;

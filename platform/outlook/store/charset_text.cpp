@@ -102,6 +102,9 @@ std::optional<std::string> convertToUtf8(std::string_view bytes, const std::stri
         --inLeft;
         iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
     }
+    // glibc writes what UCS-4 and its own UTF-8 decoder let through past U+10FFFF as the old
+    // five- and six-byte forms, which are not UTF-8; those become U+FFFD like any bad sequence.
+    if (!isValidUtf8(out, true)) return text::utf16ToUtf8(text::utf8ToUtf16(out));
     return out;
 }
 
