@@ -1,18 +1,17 @@
 #include "vcl/memo.h"
 
-#include <QScopeGuard>
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <new>
-#include <thread>
-#include <cmath>
-#include <cstdint>
-
 #include <QAccessible>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QScopeGuard>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <thread>
 
 #include "text/code_page.h"
 #include "vcl/memo_accessible.h"
@@ -38,6 +37,26 @@ protected:
 
 namespace {
 
+// The loader is an object that Scintilla makes inside QScintilla, of Scintilla's own interface,
+// whose header QScintilla does not install; DocumentLoader declares the same interface.
+// UndefinedBehaviorSanitizer's check of dynamic types cannot see that the two are one, so the
+// calls through it, and only they, are left out of that check.
+#define TAVIMOR_LOADER_CALL __attribute__((no_sanitize("vptr")))
+
+TAVIMOR_LOADER_CALL int addData(DocumentLoader* loader, const char* data, std::size_t length) {
+    return loader->AddData(data, static_cast<std::ptrdiff_t>(length));
+}
+
+TAVIMOR_LOADER_CALL void release(DocumentLoader* loader) {
+    loader->Release();
+}
+
+TAVIMOR_LOADER_CALL void* convertToDocument(DocumentLoader* loader) {
+    return loader->ConvertToDocument();
+}
+
+#undef TAVIMOR_LOADER_CALL
+
 constexpr std::size_t kSlice = 1 << 20;
 
 bool isUtf8Continuation(char c) {
@@ -47,13 +66,13 @@ bool isUtf8Continuation(char c) {
 // The bytes the lines take in the memo: UTF-8, each line ended by CR LF.
 std::size_t utf8Size(const text::TextList& lines) {
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < lines.count(); ++i)
-        bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
+    for (std::size_t i = 0; i < lines.count(); ++i) bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
     return bytes;
 }
 
 // Hands the lines over as the memo holds them, in slices of about a megabyte.
-void forEachUtf8Slice(const text::TextList& lines, const std::function<void(const std::string&)>& take) {
+void forEachUtf8Slice(const text::TextList& lines,
+                      const std::function<void(const std::string&)>& take) {
     std::string slice;
     slice.reserve(kSlice + kSlice / 8);
     for (std::size_t i = 0; i < lines.count(); ++i) {
@@ -75,8 +94,8 @@ class Memo::Announcer {
 public:
     explicit Announcer(const Memo& memo) : m_memo(memo), m_active(QAccessible::isActive()) {
         if (m_active)
-            m_offset = static_cast<int>(memo.SendScintilla(
-                Sci::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(memo.length())));
+            m_offset = static_cast<int>(memo.SendScintilla(Sci::SCI_COUNTCHARACTERS, 0UL,
+                                                           static_cast<long>(memo.length())));
     }
 
     void inserted(const std::string& utf8) {
@@ -178,8 +197,8 @@ void Memo::addLinesAside(const text::TextList& lines, const std::function<void()
     const std::size_t held = length();
     std::string before;
     if (held > 0) {
-        before.assign(reinterpret_cast<const char*>(static_cast<std::intptr_t>(SendScintilla(
-                          Sci::SCI_GETRANGEPOINTER, 0UL, static_cast<long>(held)))),
+        before.assign(reinterpret_cast<const char*>(static_cast<std::intptr_t>(
+                          SendScintilla(Sci::SCI_GETRANGEPOINTER, 0UL, static_cast<long>(held)))),
                       held);
     }
     SendScintilla(Sci::SCI_SETREADONLY, 1UL);
@@ -194,10 +213,10 @@ void Memo::addLinesAside(const text::TextList& lines, const std::function<void()
             Sci::SCI_CREATELOADER, static_cast<unsigned long>(before.size() + utf8Size(lines) + 1),
             static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE))));
         if (loader != nullptr) {
-            status = loader->AddData(before.data(), static_cast<std::ptrdiff_t>(before.size()));
+            status = addData(loader, before.data(), before.size());
             forEachUtf8Slice(lines, [&](const std::string& slice) {
                 if (status == Sci::SC_STATUS_OK && !stop)
-                    status = loader->AddData(slice.data(), static_cast<std::ptrdiff_t>(slice.size()));
+                    status = addData(loader, slice.data(), slice.size());
             });
         }
         done = true;
@@ -210,17 +229,18 @@ void Memo::addLinesAside(const text::TextList& lines, const std::function<void()
     } catch (...) {
         stop = true;
         builder.join();
-        if (loader != nullptr) loader->Release();
+        if (loader != nullptr) release(loader);
         throw;
     }
     builder.join();
     if (loader == nullptr || status != Sci::SC_STATUS_OK) {
-        if (loader != nullptr) loader->Release();
+        if (loader != nullptr) release(loader);
         throw std::bad_alloc();
     }
     // A screen reader reads the new text when it next asks for it: telling it of hundreds of
     // megabytes inserted would cost as much again.
-    const long document = static_cast<long>(reinterpret_cast<std::intptr_t>(loader->ConvertToDocument()));
+    const long document =
+        static_cast<long>(reinterpret_cast<std::intptr_t>(convertToDocument(loader)));
     SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
     setUpDocument();
@@ -247,8 +267,7 @@ void Memo::moveCaretToEnd() {
 
 void Memo::changeEvent(QEvent* event) {
     QsciScintillaBase::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        applyLook();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) applyLook();
 }
 
 bool Memo::focusNextPrevChild(bool next) {
@@ -269,9 +288,8 @@ void Memo::forEachSlice(const std::function<void(std::string_view)>& take) const
         // A slice ends before a character, never inside one.
         while (start + size < total && isUtf8Continuation(charAt(start + size))) ++size;
         // Scintilla moves its gap out of the range, and copies nothing when it lies beyond.
-        const auto* bytes = reinterpret_cast<const char*>(static_cast<std::intptr_t>(
-            SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start),
-                          static_cast<long>(size))));
+        const auto* bytes = reinterpret_cast<const char*>(static_cast<std::intptr_t>(SendScintilla(
+            Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size))));
         slice.clear();
         text::appendUtf8AsCodePage(slice, std::string_view(bytes, size));
         take(slice);
@@ -327,8 +345,8 @@ void Memo::applyLook() {
     const auto style = static_cast<unsigned long>(Sci::STYLE_DEFAULT);
     const QByteArray family = shown.family().toUtf8();
     SendScintilla(Sci::SCI_STYLESETFONT, style, family.constData());
-    const double points = shown.pointSizeF() > 0 ? shown.pointSizeF()
-                                                 : shown.pixelSize() * 72.0 / logicalDpiY();
+    const double points =
+        shown.pointSizeF() > 0 ? shown.pointSizeF() : shown.pixelSize() * 72.0 / logicalDpiY();
     SendScintilla(Sci::SCI_STYLESETSIZEFRACTIONAL, style,
                   std::lround(points * int(Sci::SC_FONT_SIZE_MULTIPLIER)));
     SendScintilla(Sci::SCI_STYLESETBOLD, style, static_cast<long>(shown.bold()));
