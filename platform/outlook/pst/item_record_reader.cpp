@@ -4,6 +4,7 @@
 #include "pst/message_body.h"
 #include "pst/message_class.h"
 #include "pst/property_tags.h"
+#include "store/item_kind.h"
 
 namespace outlook::pst {
 
@@ -28,11 +29,6 @@ std::string textOr(const ItemProperties& properties, std::uint32_t id) {
     return properties.text(id).value_or(std::string());
 }
 
-bool hasSender(store::ItemKind kind) {
-    return kind == store::ItemKind::Mail || kind == store::ItemKind::Post ||
-           kind == store::ItemKind::Report;
-}
-
 }  // namespace
 
 store::ItemRecord readItemRecord(ItemProperties properties, std::uint32_t defaultCodePage) {
@@ -46,7 +42,7 @@ store::ItemRecord readItemRecord(ItemProperties properties, std::uint32_t defaul
         record.size = static_cast<double>(*size);
     }
     record.body = messageBody(properties, codePage);
-    if (hasSender(record.kind)) record.senderName = textOr(properties, tags::kSenderName);
+    if (store::traitsOf(record.kind).hasSender) record.senderName = textOr(properties, tags::kSenderName);
     if (record.kind == store::ItemKind::Contact) {
         record.fullName = textOr(properties, tags::kDisplayName);
         record.email1Address =

@@ -5,6 +5,7 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
 #include "server/object_model.h"
+#include "store/item_kind.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -77,39 +78,6 @@ constexpr com::MemberName kContact[] = {{u"FULLNAME", kFullName},
                                         {u"PERSONALHOMEPAGE", kPersonalHomePage}};
 constexpr com::MemberName kDistList[] = {{u"DLNAME", kDLName}};
 
-// OlObjectClass values and message classes of the kinds.
-struct KindInfo {
-    std::int32_t objectClass;
-    std::u16string_view messageClass;
-    bool hasSender;
-    bool isContact;
-    bool isDistList;
-};
-
-KindInfo infoFor(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::Mail:
-            return {43, u"IPM.Note", true, false, false};
-        case ItemKind::Contact:
-            return {40, u"IPM.Contact", false, true, false};
-        case ItemKind::DistributionList:
-            return {69, u"IPM.DistList", false, false, true};
-        case ItemKind::Appointment:
-            return {26, u"IPM.Appointment", false, false, false};
-        case ItemKind::Task:
-            return {48, u"IPM.Task", false, false, false};
-        case ItemKind::Note:
-            return {44, u"IPM.StickyNote", false, false, false};
-        case ItemKind::Post:
-            return {45, u"IPM.Post", true, false, false};
-        case ItemKind::Report:
-            return {46, u"REPORT.IPM.Note", false, false, false};
-        case ItemKind::Other:
-            break;
-    }
-    return {0, u"IPM", false, false, false};
-}
-
 // The members of each combination of groups, made once: an item object is made for every item
 // read, so it points into these rather than copying its own.
 std::span<const com::MemberName> membersOf(bool sender, bool contact, bool distList) {
@@ -132,8 +100,9 @@ std::span<const com::MemberName> membersOf(bool sender, bool contact, bool distL
 class ItemObject final : public com::DispatchObject {
 public:
     explicit ItemObject(ItemRecord record) : m_record(std::move(record)) {
-        const KindInfo info = infoFor(m_record->kind);
-        m_members = membersOf(info.hasSender, info.isContact, info.isDistList);
+        const ItemKind kind = m_record->kind;
+        m_members = membersOf(store::traitsOf(kind).hasSender, kind == ItemKind::Contact,
+                              kind == ItemKind::DistributionList);
     }
 
     // A damaged item answers to every member name, and every member fails with the damage.
@@ -156,9 +125,9 @@ protected:
         };
         switch (id) {
             case kClass:
-                return com::Variant(infoFor(r.kind).objectClass);
+                return com::Variant(store::traitsOf(r.kind).objectClass);
             case kMessageClass:
-                return com::Variant(std::u16string(infoFor(r.kind).messageClass));
+                return com::Variant(std::u16string(store::traitsOf(r.kind).messageClass));
             case kSubject:
                 return text(r.subject);
             case kBody:

@@ -10,16 +10,22 @@
 // parsed on demand. Every text here is UTF-8; the object model turns it into automation strings.
 namespace outlook::store {
 
-// The kind of an item decides which members the object model offers for it.
+// The kind of an item decides which members the object model offers for it, as Outlook's item
+// objects of that kind have them (see item_kind.h).
 enum class ItemKind {
     Mail,              // IPM.Note and its subclasses, .eml and Maildir messages
+    Meeting,           // IPM.Schedule.Meeting.*: requests, answers, cancellations
+    Post,              // IPM.Post
+    Sharing,           // IPM.Sharing
+    Report,            // REPORT.*: delivery and read reports
     Contact,           // IPM.Contact, a vCard
     DistributionList,  // IPM.DistList, a vCard of KIND group
-    Appointment,
-    Task,
-    Note,
-    Post,
-    Report,
+    Appointment,       // IPM.Appointment
+    Task,              // IPM.Task
+    TaskRequest,       // IPM.TaskRequest and its answers
+    Journal,           // IPM.Activity
+    Note,              // IPM.StickyNote
+    Document,          // IPM.Document.*
     Other,
 };
 
@@ -31,7 +37,7 @@ struct ItemRecord {
     std::string subject;
     std::string body;
     double size = 0;  // bytes
-    // Mail items (also reports and posts).
+    // Items whose kind has a sender (see item_kind.h).
     std::string senderName;
     // Contact items.
     std::string fullName;
