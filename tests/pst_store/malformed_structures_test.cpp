@@ -100,9 +100,8 @@ struct MalformedCase {
 };
 
 const MalformedCase kCases[] = {
-    // Left to libpff, which knows no such version either; the reason is in its words.
     {"unknown_format_version", [](std::string& b) { put(b, kVersionAt, 99, 2); }, std::nullopt,
-     ""},
+     "su versión del formato (99) no es ninguna de las que escribe Outlook"},
     {"unknown_encoding", [](std::string& b) { b[kCryptMethodAt] = 9; }, std::nullopt,
      "codificados de una forma desconocida"},
     {"node_tree_root_past_the_end",

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "libpff/libpff_nodes.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 
@@ -10,7 +11,7 @@
 namespace {
 
 using outlook::pst::openPstStore;
-using outlook::pst::PstReader;
+using outlook::pst::libpffNodes;
 using outlook::store::Folder;
 using outlook::store::ItemRecord;
 using outlook::store::StoreError;
@@ -57,7 +58,7 @@ TEST_P(ReaderAgreementTest, OurReaderAndLibpffGiveTheSameStore) {
     const AgreementCase& c = GetParam();
     // Opened first through the prompt, which then remembers the answer for the second opening.
     const auto ours = pst_testing::openSample(c.file, c.password);
-    const auto theirs = openPstStore(pst_testing::samplePst(c.file), PstReader::Libpff);
+    const auto theirs = openPstStore(pst_testing::samplePst(c.file), libpffNodes);
     EXPECT_EQ(contentsOf(*ours), contentsOf(*theirs));
 }
 
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AgreementCase{"ansi-test.pst", "test"}, AgreementCase{"edrm-sample.pst", {}},
                     AgreementCase{"outlook98.pst", {}},
                     AgreementCase{"high-encryption.pst", "quickquick"},
-                    AgreementCase{"password.pst", "password"}),
+                    AgreementCase{"password.pst", "password"},
+                    AgreementCase{"outlook-com.ost", {}}),
     [](const testing::TestParamInfo<AgreementCase>& param) {
         return pst_testing::testName(param.param.file);
     });

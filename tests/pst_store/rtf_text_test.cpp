@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pst/item_properties.h"
-#include "pst/libpff_handles.h"
+#include "libpff/libpff_handles.h"
+#include "libpff/libpff_properties.h"
 #include "pst_store/sample_pst.h"
 #include "store/html_to_text.h"
 
@@ -116,7 +117,7 @@ protected:
         std::string rtf(size, '\0');
         libpff_message_get_rtf_body(message.get(), reinterpret_cast<std::uint8_t*>(rtf.data()),
                                     size, nullptr);
-        ItemProperties properties(message.get(), 1 << 24);
+        ItemProperties properties(outlook::pst::libpffProperties(message.get(), 1 << 24));
         return {rtf, properties.text(0x1000).value_or("")};
     }
 };

@@ -11,7 +11,7 @@ namespace outlook::pst {
 
 // What the backend reads of a data file, by node id: the properties of an item (the message
 // store, a folder, a message) and the subfolders and items a folder's tables list. Our own reader
-// gives it for the format variants it reads; libpff for the others. Every call may throw
+// gives it; tests hold it to another reader through the same interface. Every call may throw
 // FormatError when the file is damaged. Calls may come from several threads at once.
 class FileNodes {
 public:
@@ -25,11 +25,11 @@ public:
     virtual std::vector<Nid> items(Nid folder) const = 0;
 };
 
-// The file through our own reader, or nothing when its header names a variant the reader does
-// not read. Throws FormatError when the file cannot be read.
+// The file through our own reader. Throws FormatError when the file cannot be read, or its
+// header names a variant the reader does not know.
 std::unique_ptr<FileNodes> ownReaderNodes(const std::filesystem::path& file);
 
-// The file through libpff. Throws FormatError when libpff cannot open it.
-std::unique_ptr<FileNodes> libpffNodes(const std::filesystem::path& file);
+// How a store reads the file's structures: ownReaderNodes, or another reader in tests.
+using FileNodesOpener = std::unique_ptr<FileNodes> (*)(const std::filesystem::path& file);
 
 }  // namespace outlook::pst

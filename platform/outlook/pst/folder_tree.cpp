@@ -6,6 +6,7 @@
 #include "pst/item_properties.h"
 #include "pst/ndb/format_error.h"
 #include "pst/property_tags.h"
+#include "text/ascii_text.h"
 
 namespace outlook::pst {
 
@@ -89,6 +90,21 @@ std::unique_ptr<PstFolder> makeFolderTree(OpenPstFile& file, Nid folder, std::st
     std::set<Nid> seen{folder};
     addSubfolders(file, *root, 0, seen);
     return root;
+}
+
+std::optional<Nid> subfolderNamed(const OpenPstFile& file, Nid folder, std::string_view name) {
+    std::vector<Nid> subfolders;
+    try {
+        subfolders = file.nodes->subfolders(folder);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+    for (const Nid identifier : subfolders) {
+        if (hasNode(file, identifier) && text::equalsIgnoringCase(factsOf(file, identifier).name, name)) {
+            return identifier;
+        }
+    }
+    return std::nullopt;
 }
 
 const PstFolder* findFolder(const PstFolder& root,

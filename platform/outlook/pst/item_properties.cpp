@@ -1,7 +1,6 @@
 #include "pst/item_properties.h"
 
 #include "pst/code_page_text.h"
-#include "pst/libpff_properties.h"
 
 namespace outlook::pst {
 
@@ -28,9 +27,6 @@ std::int64_t littleEndian(const std::string& bytes, std::size_t width) {
 
 ItemProperties::ItemProperties(std::unique_ptr<PropertySource> source)
     : m_source(std::move(source)) {}
-
-ItemProperties::ItemProperties(libpff_item_t* item, std::uint64_t maxValueBytes)
-    : m_source(libpffProperties(item, maxValueBytes)) {}
 
 std::optional<std::string> ItemProperties::text(std::uint32_t id) const {
     const auto value = m_source->value(id);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <libpff.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,9 +16,6 @@ namespace outlook::pst {
 class ItemProperties {
 public:
     explicit ItemProperties(std::unique_ptr<PropertySource> source);
-    // Over libpff's reading of the item, which must outlive this; no value larger than
-    // maxValueBytes (the file's size) is read.
-    ItemProperties(libpff_item_t* item, std::uint64_t maxValueBytes);
 
     // The code page of the item's 8-bit strings.
     void setCodePage(std::uint32_t codePage) { m_codePage = codePage; }

@@ -2,9 +2,8 @@
 
 namespace outlook::pst {
 
-OpenPstFile::OpenPstFile(const std::filesystem::path& file, PstReader reader) : path(file) {
-    if (reader == PstReader::ByFormat) nodes = ownReaderNodes(file);
-    if (!nodes) nodes = libpffNodes(file);
-}
+OpenPstFile::OpenPstFile(const std::filesystem::path& file, const FileHeader& fileHeader,
+                         FileNodesOpener opener)
+    : path(file), header(fileHeader), nodes(opener(file)) {}
 
 }  // namespace outlook::pst

@@ -14,10 +14,12 @@ namespace outlook::pst {
 
 // What every folder of one open data file shares.
 struct OpenPstFile {
-    // Through the reader chosen; throws FormatError when the file cannot be opened.
-    OpenPstFile(const std::filesystem::path& file, PstReader reader);
+    // Through the reader given; throws FormatError when the file cannot be opened.
+    OpenPstFile(const std::filesystem::path& file, const FileHeader& fileHeader,
+                FileNodesOpener opener);
 
     std::filesystem::path path;  // as the caller named it, for descriptions
+    FileHeader header;
     std::unique_ptr<FileNodes> nodes;
     std::uint32_t codePage = kWindows1252;  // for 8-bit strings that name no code page
     // Guards the folders' record caches and cachedBytes.

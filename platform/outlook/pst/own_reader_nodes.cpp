@@ -50,13 +50,6 @@ private:
 }  // namespace
 
 std::unique_ptr<FileNodes> ownReaderNodes(const std::filesystem::path& file) {
-    {
-        const FileBytes bytes(file);
-        if (bytes.size() >= kFileHeaderSize &&
-            !readsFormatVersion(formatVersion(bytes.read(0, kFileHeaderSize)))) {
-            return nullptr;
-        }
-    }
     return std::make_unique<OwnReaderNodes>(file);
 }
 

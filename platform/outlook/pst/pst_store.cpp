@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "pst/file_error.h"
-#include "pst/file_header.h"
 #include "pst/folder_tree.h"
 #include "pst/item_properties.h"
 #include "pst/ndb/format_error.h"
@@ -21,6 +20,8 @@ constexpr Nid kUsualIpmSubtreeId = 0x8022;
 // Nodes every file has at these ids.
 constexpr Nid kMessageStoreNode = 0x21;
 constexpr Nid kRootFolderNode = 0x122;
+constexpr Nid kNodeTypeFolder = 0x02;
+constexpr std::uint32_t kNoPasswordChecksum = 0xFFFFFFFF;
 // An entry id of a folder in a PST: 4 flag bytes, the store's 16-byte provider UID, a node id.
 constexpr std::size_t kEntryIdLength = 24;
 constexpr std::size_t kUidOffset = 4;
@@ -80,18 +81,37 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
     return facts;
 }
 
-// The IPM subtree among the root folder's subfolders, else the root folder itself: a file
-// without one shows what its root holds.
+// The folders Outlook shows are those of the IPM subtree. A .pst names it in its message store,
+// and keeps it among the root folder's subfolders, most often at the usual id. The .ost of an
+// Exchange or Outlook.com account may name none: it mirrors the server's mailbox, whose root
+// ("Root - Mailbox") holds the IPM subtree ("IPM_SUBTREE") beside the folders only the server
+// uses; those are Exchange's own names, never translated. A file with none of these shows what its
+// root holds.
 Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
-    const Nid wanted = facts.ipmSubtree ? facts.ipmSubtree->nodeId : kUsualIpmSubtreeId;
     try {
+        if (facts.ipmSubtree && open.nodes->has(facts.ipmSubtree->nodeId) &&
+            (facts.ipmSubtree->nodeId & 0x1F) == kNodeTypeFolder) {
+            return facts.ipmSubtree->nodeId;
+        }
         for (const Nid folder : open.nodes->subfolders(kRootFolderNode)) {
-            if (folder == wanted && open.nodes->has(folder)) return folder;
+            if (folder == kUsualIpmSubtreeId && open.nodes->has(folder)) return folder;
         }
     } catch (const FormatError&) {
         // A root whose table is damaged still shows its own items.
+        return kRootFolderNode;
+    }
+    if (const auto mailbox = subfolderNamed(open, kRootFolderNode, "Root - Mailbox")) {
+        if (const auto subtree = subfolderNamed(open, *mailbox, "IPM_SUBTREE")) return *subtree;
     }
     return kRootFolderNode;
+}
+
+// Whether the message store's password checksum says the file is protected. 0 is the format's
+// "no password"; Outlook writes 0xFFFFFFFF into files it never protects (the .ost files of
+// Exchange and Outlook.com accounts), and an .ost has no password at all: Outlook opens it with
+// the account's own sign-in.
+bool isProtected(const OpenPstFile& open, std::uint32_t checksum) {
+    return !open.header.offlineCopy && checksum != 0 && checksum != kNoPasswordChecksum;
 }
 
 class PstStore final : public store::Store {
@@ -126,7 +146,7 @@ PstStore::PstStore(std::unique_ptr<OpenPstFile> open, std::filesystem::file_time
 
 void PstStore::build() {
     const StoreFacts facts = readStoreFacts(*m_open);
-    if (facts.passwordChecksum != 0) {
+    if (isProtected(*m_open, facts.passwordChecksum)) {
         std::error_code ignored;
         const auto canonical = std::filesystem::canonical(m_open->path, ignored);
         unlockProtectedFile(canonical.empty() ? m_open->path : canonical, facts.passwordChecksum);
@@ -205,7 +225,7 @@ bool PstStore::changedOnDisk() const {
 }  // namespace
 
 std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& file,
-                                                 PstReader reader) {
+                                                 FileNodesOpener opener) {
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (!std::filesystem::exists(status)) {
@@ -217,13 +237,16 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     const auto size = std::filesystem::file_size(file, error);
     const auto modified = std::filesystem::last_write_time(file, error);
     if (error) throw fileError(file, "no se puede abrir: " + store::systemErrorText(error.value()));
-    if (const auto problem = headerProblem(file, size)) {
-        throw fileError(file, "no se puede abrir: " + *problem);
+    FileHeader header;
+    try {
+        header = readFileHeader(FileBytes(file));
+    } catch (const FormatError& failure) {
+        throw fileError(file, std::string("no se puede abrir: ") + failure.what());
     }
     // What the store's own steps do not put in words (a damaged index met on the way) still
     // fails the opening, never a later call.
     try {
-        return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, reader), modified,
+        return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, header, opener), modified,
                                           size);
     } catch (const FormatError& failure) {
         throw fileError(file, std::string("no se puede abrir: está dañado o en un formato que "

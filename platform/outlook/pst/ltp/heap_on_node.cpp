@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint8_t kHeapSignature = 0xEC;
 constexpr std::uint8_t kTreeSignature = 0xB5;
-// More index levels than a heap of 65,536 blocks of 8 KiB could need.
+// More index levels than a heap of 65,536 blocks of 64 KiB could need.
 constexpr int kMaxTreeLevels = 8;
 
 }  // namespace
@@ -33,8 +33,11 @@ const std::string& HeapOnNode::block(std::size_t index) const {
 
 std::string_view HeapOnNode::allocation(Hid hid) const {
     if (hid == 0) return {};
-    const std::size_t blockIndex = hid >> 16;
-    const std::size_t index = (hid >> 5) & 0x7FF;
+    // Five bits of type, then the allocation's index and its block's index: 11 and 16 bits,
+    // or 14 and 13 in 4 KiB files, whose larger blocks hold more allocations.
+    const bool large = m_database->header().format.largePages;
+    const std::size_t blockIndex = hid >> (large ? 19 : 16);
+    const std::size_t index = (hid >> 5) & (large ? 0x3FFF : 0x7FF);
     if ((hid & 0x1F) != 0 || index == 0 || blockIndex >= m_ids.size()) {
         throw FormatError("un identificador de un montículo no indica ninguna asignación");
     }
@@ -66,7 +69,7 @@ void HeapOnNode::visitTree(
     const Hid root = read32(bytes, 4);
     // No tree visits more bytes than the heap has, even one whose levels share their lower
     // levels.
-    std::size_t budget = m_ids.size() * 8192;
+    std::size_t budget = m_ids.size() * m_database->header().format.maxBlockSize();
     if (root != 0) visitLevel(root, levels, keySize, valueSize, budget, visit);
 }
 

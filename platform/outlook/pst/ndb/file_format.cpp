@@ -1,5 +1,7 @@
 #include "pst/ndb/file_format.h"
 
+#include <algorithm>
+
 #include "pst/ndb/format_error.h"
 #include "pst/ndb/little_endian.h"
 
@@ -7,6 +9,7 @@ namespace outlook::pst {
 
 namespace {
 
+constexpr std::size_t kClientOffset = 8;
 constexpr std::size_t kVersionOffset = 10;
 // The header's ROOT structure: end of file, then the node and block B-trees' roots (id, offset).
 constexpr std::size_t kAnsiEndOfFile = 168;
@@ -25,20 +28,25 @@ std::uint16_t formatVersion(std::string_view header) {
 }
 
 bool readsFormatVersion(std::uint16_t version) {
-    return version == 14 || version == 15 || version == 23;
+    return version == 14 || version == 15 || version == 23 || version == 36;
 }
 
 FileHeader parseFileHeader(std::string_view bytes) {
     if (bytes.size() < 4 || bytes.substr(0, 4) != "!BDN") {
         throw FormatError("no es un archivo de datos de Outlook (.pst u .ost)");
     }
-    if (bytes.size() < kFileHeaderSize + 4) throw FormatError("termina dentro de su cabecera");
+    if (bytes.size() < kFileHeaderSize + 4) {
+        throw FormatError("está incompleto: termina dentro de su cabecera");
+    }
     const std::uint16_t version = formatVersion(bytes);
     if (!readsFormatVersion(version)) {
-        throw FormatError("su versión de formato " + std::to_string(version) + " es desconocida");
+        throw FormatError("su versión del formato (" + std::to_string(version) +
+                          ") no es ninguna de las que escribe Outlook");
     }
     FileHeader header;
-    header.format.unicode = version == 23;
+    header.format.unicode = version >= 23;
+    header.format.largePages = version == 36;
+    header.offlineCopy = bytes.substr(kClientOffset, 2) == "SO";
     const std::size_t id = header.format.idSize();
     std::size_t cryptAt = kAnsiCryptMethod;
     std::size_t nodeAt = kAnsiNodeTree;
@@ -61,6 +69,17 @@ FileHeader parseFileHeader(std::string_view bytes) {
                           std::to_string(crypt) + ")");
     }
     header.crypt = static_cast<CryptMethod>(crypt);
+    return header;
+}
+
+FileHeader readFileHeader(const FileBytes& file) {
+    FileHeader header =
+        parseFileHeader(file.read(0, std::min<std::uint64_t>(file.size(), kFileHeaderBytes)));
+    if (header.endOfFile > file.size()) {
+        throw FormatError("está incompleto: su cabecera anuncia " +
+                          std::to_string(header.endOfFile) + " bytes y tiene " +
+                          std::to_string(file.size()));
+    }
     return header;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pst/ndb/block_inflate.h"
 #include "pst/ndb/format_error.h"
 #include "pst/ndb/little_endian.h"
 
@@ -9,7 +10,6 @@ namespace outlook::pst {
 
 namespace {
 
-constexpr std::size_t kPageSize = 512;
 constexpr std::uint8_t kBlockTreePage = 0x80;
 constexpr std::uint8_t kNodeTreePage = 0x81;
 // Deeper than the B-trees of any file that fits in the 64-bit offsets; a page claiming more
@@ -42,7 +42,7 @@ TrailerIds trailerIds(const FileFormat& format, std::string_view bytes, std::siz
 }  // namespace
 
 NodeDatabase::NodeDatabase(const std::filesystem::path& file) : m_file(file) {
-    m_header = parseFileHeader(m_file.read(0, std::min<std::uint64_t>(m_file.size(), 580)));
+    m_header = readFileHeader(m_file);
 }
 
 // Pages are checked whole (checksum included) when read; a kept page is checked again only for
@@ -53,7 +53,9 @@ std::shared_ptr<const std::string> NodeDatabase::readPage(const BlockRef& ref,
     const FileFormat& format = m_header.format;
     const std::size_t trailer = format.pageDataSize();
     const bool fresh = !page;
-    if (fresh) page = std::make_shared<const std::string>(m_file.read(ref.offset, kPageSize));
+    if (fresh) {
+        page = std::make_shared<const std::string>(m_file.read(ref.offset, format.pageSize()));
+    }
     if (read8(*page, trailer) != pageType || read8(*page, trailer + 1) != pageType) {
         throw FormatError("una página de un árbol B no está donde dice el archivo");
     }
@@ -71,21 +73,26 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
                                                        std::uint64_t key) const {
     const FileFormat& format = m_header.format;
     const std::size_t id = format.idSize();
-    // The entries' area, then its count, capacity, entry size and level.
-    const std::size_t area = format.unicode ? 488 : 496;
+    // The entries' area, then its count, capacity, entry size and level; the counts take two
+    // bytes in 4 KiB pages.
+    const std::size_t area = format.treeEntryArea();
+    const std::size_t countWidth = format.largePages ? 2 : 1;
     BlockRef ref = root;
     int expectedLevel = -1;
     while (true) {
         const std::shared_ptr<const std::string> kept = readPage(ref, pageType);
         const std::string_view page = *kept;
-        const std::size_t count = read8(page, area);
-        const std::size_t entrySize = read8(page, area + 2);
-        const int level = read8(page, area + 3);
+        const std::size_t count = readLittleEndian(page, area, countWidth);
+        const std::size_t entrySize = read8(page, area + 2 * countWidth);
+        const int level = read8(page, area + 2 * countWidth + 1);
         if (level > kMaxTreeLevel || (expectedLevel >= 0 && level != expectedLevel)) {
             throw FormatError("los niveles de un árbol B no bajan de uno en uno");
         }
+        // A block's entry holds its id, offset, size and reference count, and in 4 KiB files
+        // its inflated size.
+        const std::size_t blockEntry = 2 * id + (format.largePages ? 6 : 4);
         const std::size_t minimum =
-            level > 0 ? 3 * id : (pageType == kNodeTreePage ? 4 * id : 2 * id + 4);
+            level > 0 ? 3 * id : (pageType == kNodeTreePage ? 4 * id : blockEntry);
         if (entrySize < minimum || count * entrySize > area) {
             throw FormatError("una página de un árbol B dice contener más de lo que cabe");
         }
@@ -151,17 +158,25 @@ std::string NodeDatabase::readBlock(Bid bid) const {
     if (!entry) throw FormatError("falta un bloque que el archivo indica");
     const std::uint64_t offset = readLittleEndian(*entry, id, id);
     const std::size_t size = read16(*entry, 2 * id);
-    if (size > format.maxBlockData()) throw FormatError("un bloque dice contener más de lo que cabe en un bloque");
-    const std::size_t total = (size + format.trailerSize() + 63) / 64 * 64;
+    // A compressed block's entry gives the size it is stored in, then the size of its data.
+    const std::size_t inflated = format.largePages ? read16(*entry, 2 * id + 2) : size;
+    if (size > format.maxBlockData() || inflated > format.maxBlockData()) {
+        throw FormatError("un bloque dice contener más de lo que cabe en un bloque");
+    }
+    const std::size_t step = format.blockAlignment();
+    const std::size_t total = (size + format.trailerSize() + step - 1) / step * step;
     std::string block = m_file.read(offset, total);
     const std::size_t trailer = total - format.trailerSize();
     const TrailerIds ids = trailerIds(format, block, trailer);
-    if (read16(block, trailer) != size || !sameBid(ids.bid, bid)) {
+    if (read16(block, trailer) != size || !sameBid(ids.bid, bid) ||
+        (format.largePages && read16(block, trailer + 18) != inflated)) {
         throw FormatError("un bloque no es el que indica el archivo");
     }
     block.resize(size);
     if (formatChecksum(block) != ids.crc) throw FormatError("un bloque no coincide con su suma de control");
     if ((bid & kInternalBit) == 0) decodeBlock(block, m_header.crypt, bid);
+    // Outlook stores a block as it is when compressing would not make it smaller.
+    if (inflated != size) return inflateBlock(block, inflated);
     return block;
 }
 
@@ -194,8 +209,8 @@ void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
     if (8 + count * id > block.size()) {
         throw FormatError("un bloque de un árbol de datos dice contener más de lo que cabe");
     }
-    // Every block takes 64 bytes of the file at least; a tree naming more names some twice.
-    if (tree.blocks.size() + count > m_file.size() / 64) {
+    // Every block takes a step of the file at least; a tree naming more names some twice.
+    if (tree.blocks.size() + count > m_file.size() / m_header.format.blockAlignment()) {
         throw FormatError("un árbol de datos indica más bloques de los que tiene el archivo");
     }
     for (std::size_t i = 0; i < count; ++i) {

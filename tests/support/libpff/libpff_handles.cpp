@@ -1,4 +1,4 @@
-#include "pst/libpff_handles.h"
+#include "libpff/libpff_handles.h"
 
 #include <array>
 #include <new>

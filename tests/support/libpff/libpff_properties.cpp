@@ -1,8 +1,8 @@
-#include "pst/libpff_properties.h"
+#include "libpff/libpff_properties.h"
 
 #include <cstring>
 
-#include "pst/libpff_handles.h"
+#include "libpff/libpff_handles.h"
 
 namespace outlook::pst {
 

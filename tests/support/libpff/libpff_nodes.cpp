@@ -1,8 +1,8 @@
 #include <mutex>
 
-#include "pst/file_nodes.h"
-#include "pst/libpff_handles.h"
-#include "pst/libpff_properties.h"
+#include "libpff/libpff_nodes.h"
+#include "libpff/libpff_handles.h"
+#include "libpff/libpff_properties.h"
 
 namespace outlook::pst {
 
