@@ -305,7 +305,7 @@ ReaderRun readWithReadpst(const fs::path& pst, const fs::path& work) {
     ReaderRun result;
     const fs::path target = work / "readpst";
     fs::create_directories(target);
-    result.status = run("readpst -D -S -8 -cv -w -o " + shellQuoted(target.string()) + " " +
+    result.status = run("readpst -j 0 -D -S -8 -cv -w -o " + shellQuoted(target.string()) + " " +
                             shellQuoted(pst.string()),
                         result.output);
     static const std::regex visited("Processing Folder \"([^\"]*)\"");
