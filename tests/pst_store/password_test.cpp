@@ -3,6 +3,7 @@
 #include "pst/password_gate.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
+#include "pst_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -122,6 +123,20 @@ TEST_F(PasswordTest, FilesWithoutPasswordAreNeverAskedFor) {
     const auto prompt = install({});
     openPstStore(pst_testing::samplePst("backup.pst"));
     openPstStore(pst_testing::samplePst("sample-contacts.pst"));
+    openPstStore(pst_testing::samplePst("outlook-com.ost"));
+    EXPECT_TRUE(prompt->askedFor().empty());
+}
+
+// Outlook keeps 0xFFFFFFFF where a file has no password (its .ost files do); these four bytes
+// are the password whose checksum that is, so a file protected by them is not told apart.
+TEST_F(PasswordTest, ChecksumOfNoPasswordIsNeverAskedFor) {
+    pst_writer::Store store;
+    store.password = std::string("\x62\xF5\x26\x92", 4);
+    ASSERT_EQ(outlook::pst::passwordChecksum(*store.password), 0xFFFFFFFFu);
+    const auto file = m_dir.path() / "no-password.pst";
+    pst_writer::writePst(file, store);
+    const auto prompt = install({});
+    EXPECT_NO_THROW(openPstStore(file));
     EXPECT_TRUE(prompt->askedFor().empty());
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "pst/item_properties.h"
+#include "pst/messaging/item_properties.h"
 #include "pst/ndb/node_database.h"
 
 namespace outlook::pst {

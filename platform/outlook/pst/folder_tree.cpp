@@ -3,18 +3,15 @@
 #include <set>
 #include <vector>
 
-#include "pst/item_properties.h"
-#include "pst/ndb/format_error.h"
-#include "pst/property_tags.h"
+#include "pst/messaging/item_properties.h"
+#include "pst/format/format_error.h"
+#include "pst/format/property_tags.h"
 #include "text/ascii_text.h"
 
 namespace outlook::pst {
 
 namespace {
 
-// The low five bits of a node id give its type; search folders have their own.
-constexpr Nid kNodeTypeMask = 0x1F;
-constexpr Nid kNodeTypeSearchFolder = 0x03;
 // Deeper than any real folder tree; stops a damaged file whose folders contain each other.
 constexpr int kMaxDepth = 64;
 
@@ -66,7 +63,7 @@ void addSubfolders(OpenPstFile& file, PstFolder& parent, int depth, std::set<Nid
         return;
     }
     for (const Nid identifier : subfolders) {
-        if ((identifier & kNodeTypeMask) == kNodeTypeSearchFolder) continue;
+        if (nodeType(identifier) == kNodeTypeSearchFolder) continue;
         if (!hasNode(file, identifier) || !seen.insert(identifier).second) continue;
         FolderFacts facts = factsOf(file, identifier);
         // Outlook keeps its own settings in hidden folders (quick steps, conversation

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "pst/code_page_text.h"
+#include "pst/messaging/code_page_text.h"
 #include "pst/file_nodes.h"
 #include "pst/pst_store.h"
 

@@ -1,18 +1,14 @@
 #include <string>
 
-#include "pst/context_properties.h"
+#include "pst/messaging/context_properties.h"
 #include "pst/file_nodes.h"
 #include "pst/ltp/table_context.h"
-#include "pst/name_to_id_map.h"
-#include "pst/ndb/format_error.h"
+#include "pst/messaging/name_to_id_map.h"
+#include "pst/format/format_error.h"
 
 namespace outlook::pst {
 
 namespace {
-
-constexpr Nid kNodeTypeMask = 0x1F;
-constexpr Nid kNodeTypeHierarchyTable = 0x0D;
-constexpr Nid kNodeTypeContentsTable = 0x0E;
 
 class OwnReaderNodes final : public FileNodes {
 public:
@@ -36,7 +32,6 @@ public:
     }
 
 private:
-    // A folder's tables share its node's index, with a type of their own.
     std::vector<Nid> tableRows(Nid folder, Nid tableType) const {
         const auto node = m_database.findNode((folder & ~kNodeTypeMask) | tableType);
         if (!node) return {};

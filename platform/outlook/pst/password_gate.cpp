@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pst/file_error.h"
-#include "pst/ndb/block_crypt.h"
+#include "pst/format/block_crypt.h"
 #include "store/password_prompt.h"
 #include "text/code_page.h"
 

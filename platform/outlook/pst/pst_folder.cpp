@@ -1,10 +1,10 @@
 #include "pst/pst_folder.h"
 
 #include "pst/file_error.h"
-#include "pst/item_record_reader.h"
-#include "pst/message_class.h"
-#include "pst/ndb/format_error.h"
-#include "pst/property_tags.h"
+#include "pst/messaging/item_record_reader.h"
+#include "pst/messaging/message_class.h"
+#include "pst/format/format_error.h"
+#include "pst/format/property_tags.h"
 
 namespace outlook::pst {
 

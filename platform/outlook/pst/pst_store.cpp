@@ -4,10 +4,10 @@
 
 #include "pst/file_error.h"
 #include "pst/folder_tree.h"
-#include "pst/item_properties.h"
-#include "pst/ndb/format_error.h"
+#include "pst/messaging/item_properties.h"
+#include "pst/format/format_error.h"
 #include "pst/password_gate.h"
-#include "pst/property_tags.h"
+#include "pst/format/property_tags.h"
 #include "store/store_texts.h"
 #include "text/ascii_text.h"
 
@@ -17,10 +17,6 @@ namespace {
 
 // Where Outlook puts the IPM subtree when the message store does not say.
 constexpr Nid kUsualIpmSubtreeId = 0x8022;
-// Nodes every file has at these ids.
-constexpr Nid kMessageStoreNode = 0x21;
-constexpr Nid kRootFolderNode = 0x122;
-constexpr Nid kNodeTypeFolder = 0x02;
 constexpr std::uint32_t kNoPasswordChecksum = 0xFFFFFFFF;
 // An entry id of a folder in a PST: 4 flag bytes, the store's 16-byte provider UID, a node id.
 constexpr std::size_t kEntryIdLength = 24;
@@ -90,7 +86,7 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
 Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
     try {
         if (facts.ipmSubtree && open.nodes->has(facts.ipmSubtree->nodeId) &&
-            (facts.ipmSubtree->nodeId & 0x1F) == kNodeTypeFolder) {
+            nodeType(facts.ipmSubtree->nodeId) == kNodeTypeFolder) {
             return facts.ipmSubtree->nodeId;
         }
         for (const Nid folder : open.nodes->subfolders(kRootFolderNode)) {

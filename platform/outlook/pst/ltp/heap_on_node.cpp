@@ -1,6 +1,6 @@
 #include "pst/ltp/heap_on_node.h"
 
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 #include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 #include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {

@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "pst/format/property_value.h"
 #include "pst/ltp/heap_on_node.h"
 #include "pst/ndb/node_database.h"
 
 namespace outlook::pst {
-
-// A property's value type (the low half of its tag) and its bytes as the file keeps them.
-struct PropertyValue {
-    std::uint16_t type = 0;
-    std::string bytes;
-};
 
 // The properties of a node (message store, folder, message): a B-tree of property id to type and
 // value on the node's heap, with values too large for the heap in subnodes. Values are read when

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 
 namespace outlook::pst {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 
 namespace outlook::pst {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pst/ndb/block_crypt.h"
+#include "pst/format/block_crypt.h"
 #include "pst/ndb/file_bytes.h"
 
 // The variant of the format a file is in, as its header says, and where the header puts the

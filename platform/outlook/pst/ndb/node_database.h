@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pst/format/node_id.h"
 #include "pst/ndb/file_bytes.h"
 #include "pst/ndb/file_format.h"
 
@@ -21,8 +22,6 @@
 // outside the file. Lookups from several threads at once are safe.
 namespace outlook::pst {
 
-using Nid = std::uint32_t;
-using Bid = std::uint64_t;
 
 // What the node B-tree, or a node's subnode list, says of a node.
 struct NodeEntry {

@@ -1,16 +1,15 @@
-#include "pst/name_to_id_map.h"
+#include "pst/messaging/name_to_id_map.h"
 
 #include <algorithm>
 
 #include "pst/ltp/property_context.h"
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 #include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {
 
 namespace {
 
-constexpr Nid kNameToIdMapNode = 0x61;
 constexpr std::uint16_t kGuidStream = 0x0002;
 constexpr std::uint16_t kEntryStream = 0x0003;
 constexpr std::uint16_t kFirstNamedId = 0x8000;

@@ -1,11 +1,11 @@
-#include "pst/compressed_rtf.h"
+#include "pst/messaging/compressed_rtf.h"
 
 #include <array>
 #include <cstdint>
 
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 #include "pst/ndb/little_endian.h"
-#include "pst/rtf_dictionary.h"
+#include "pst/messaging/rtf_dictionary.h"
 
 namespace outlook::pst {
 

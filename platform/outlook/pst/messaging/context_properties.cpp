@@ -1,4 +1,4 @@
-#include "pst/context_properties.h"
+#include "pst/messaging/context_properties.h"
 
 namespace outlook::pst {
 

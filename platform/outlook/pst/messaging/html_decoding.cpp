@@ -1,8 +1,8 @@
-#include "pst/html_decoding.h"
+#include "pst/messaging/html_decoding.h"
 
 #include <cctype>
 
-#include "pst/code_page_text.h"
+#include "pst/messaging/code_page_text.h"
 #include "text/ascii_text.h"
 
 namespace outlook::pst {

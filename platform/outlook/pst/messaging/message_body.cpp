@@ -1,11 +1,11 @@
-#include "pst/message_body.h"
+#include "pst/messaging/message_body.h"
 
 #include <optional>
 
-#include "pst/compressed_rtf.h"
-#include "pst/html_decoding.h"
-#include "pst/property_tags.h"
-#include "pst/rtf_text.h"
+#include "pst/messaging/compressed_rtf.h"
+#include "pst/messaging/html_decoding.h"
+#include "pst/format/property_tags.h"
+#include "pst/messaging/rtf_text.h"
 #include "store/html_to_text.h"
 
 namespace outlook::pst {

@@ -1,4 +1,4 @@
-#include "pst/ndb/block_crypt.h"
+#include "pst/format/block_crypt.h"
 
 #include <array>
 

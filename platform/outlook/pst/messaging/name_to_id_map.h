@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "pst/ndb/node_database.h"
-#include "pst/property_tags.h"
+#include "pst/format/property_tags.h"
 
 namespace outlook::pst {
 

@@ -1,4 +1,4 @@
-#include "pst/code_page_text.h"
+#include "pst/messaging/code_page_text.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "pst/item_record_reader.h"
+#include "pst/messaging/item_record_reader.h"
 
-#include "pst/item_properties.h"
-#include "pst/message_body.h"
-#include "pst/message_class.h"
-#include "pst/property_tags.h"
+#include "pst/messaging/item_properties.h"
+#include "pst/messaging/message_body.h"
+#include "pst/messaging/message_class.h"
+#include "pst/format/property_tags.h"
 #include "store/item_kind.h"
 
 namespace outlook::pst {

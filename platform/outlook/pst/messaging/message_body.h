@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pst/item_properties.h"
+#include "pst/messaging/item_properties.h"
 
 namespace outlook::pst {
 

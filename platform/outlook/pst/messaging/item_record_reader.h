@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "pst/item_properties.h"
+#include "pst/messaging/item_properties.h"
 #include "store/store.h"
 
 namespace outlook::pst {

@@ -1,4 +1,4 @@
-#include "pst/rtf_text.h"
+#include "pst/messaging/rtf_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "pst/code_page_text.h"
+#include "pst/messaging/code_page_text.h"
 #include "text/code_page.h"
 
 namespace outlook::pst {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "pst/ltp/property_context.h"
-#include "pst/property_tags.h"
+#include "pst/format/property_tags.h"
 
 namespace outlook::pst {
 

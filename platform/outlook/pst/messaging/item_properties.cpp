@@ -1,6 +1,6 @@
-#include "pst/item_properties.h"
+#include "pst/messaging/item_properties.h"
 
-#include "pst/code_page_text.h"
+#include "pst/messaging/code_page_text.h"
 
 namespace outlook::pst {
 

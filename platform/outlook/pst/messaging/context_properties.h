@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "pst/ltp/property_context.h"
-#include "pst/name_to_id_map.h"
-#include "pst/property_source.h"
+#include "pst/messaging/name_to_id_map.h"
+#include "pst/messaging/property_source.h"
 
 namespace outlook::pst {
 
