@@ -1,8 +1,8 @@
-#include "pst/code_page_text.h"
+#include "pst/messaging/code_page_text.h"
 
 #include <gtest/gtest.h>
 
-#include "pst/html_decoding.h"
+#include "pst/messaging/html_decoding.h"
 
 namespace {
 

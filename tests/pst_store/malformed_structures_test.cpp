@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "pst/ndb/block_crypt.h"
+#include "pst/format/block_crypt.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer.h"

@@ -1,4 +1,4 @@
-#include "pst/message_class.h"
+#include "pst/messaging/message_class.h"
 
 #include <gtest/gtest.h>
 

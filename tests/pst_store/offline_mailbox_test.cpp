@@ -7,7 +7,7 @@
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer/reader_output.h"
-#include "pst/rtf_text.h"
+#include "pst/messaging/rtf_text.h"
 #include "store/charset_text.h"
 #include "store/html_to_text.h"
 #include "store/item_kind.h"

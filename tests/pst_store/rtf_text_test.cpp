@@ -1,8 +1,8 @@
-#include "pst/rtf_text.h"
+#include "pst/messaging/rtf_text.h"
 
 #include <gtest/gtest.h>
 
-#include "pst/item_properties.h"
+#include "pst/messaging/item_properties.h"
 #include "libpff/libpff_handles.h"
 #include "libpff/libpff_properties.h"
 #include "pst_store/sample_pst.h"

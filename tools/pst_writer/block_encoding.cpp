@@ -1,6 +1,6 @@
 #include "block_encoding.h"
 
-#include "pst/ndb/block_crypt.h"
+#include "pst/format/block_crypt.h"
 
 namespace pst_writer {
 

@@ -7,7 +7,7 @@
 
 #include "checksum.h"
 #include "little_endian.h"
-#include "pst/rtf_dictionary.h"
+#include "pst/messaging/rtf_dictionary.h"
 
 namespace pst_writer {
 

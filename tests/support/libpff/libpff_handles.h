@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pst/ndb/format_error.h"
+#include "pst/format/format_error.h"
 
 // Owners of libpff's handles. libpff reports every failure through a libpff_error_t that the
 // caller must free; items it hands out are copies that the caller frees, while record sets and

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "pst/property_source.h"
+#include "pst/messaging/property_source.h"
 
 namespace outlook::pst {
 
