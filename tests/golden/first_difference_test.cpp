@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,8 @@ struct DifferenceCase {
     std::string expected;
     std::string got;
     std::string report;  // empty: no difference
+
+    friend void PrintTo(const DifferenceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FirstDifference : public ::testing::TestWithParam<DifferenceCase> {};
