@@ -8,21 +8,18 @@
 // standard output: what was read, and the processor seconds that opening the file (libpff reads
 // its whole index then) and reading the messages took.
 #include <libpff.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "figure_line.h"
+#include "process_usage.h"
+
 namespace {
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::processorSeconds;
 
 constexpr std::uint32_t kSubject = 0x0037;
 constexpr std::uint32_t kSenderName = 0x0C1A;
@@ -116,7 +113,11 @@ int main(int argc, char** argv) {
     libpff_item_free(&root, nullptr);
     libpff_file_close(file, nullptr);
     libpff_file_free(&file, nullptr);
-    std::printf("read messages=%zu text=%zu open=%.6f read=%.6f\n", totals.messages,
-                totals.textBytes, opened - start, read - opened);
+    bench::FigureLine("read")
+        .add("messages", static_cast<double>(totals.messages), 0)
+        .add("text", static_cast<double>(totals.textBytes), 0)
+        .add("open", opened - start, 6)
+        .add("read", read - opened, 6)
+        .print();
     return EXIT_SUCCESS;
 }

@@ -13,14 +13,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UnidadMenuPrincipal.h"
+#include "child_process.h"
 #include "process_usage.h"
 #include "store_generator.h"
 #include "vcl/application.h"
 #include "vcl/qt_text.h"
+#include "window_figures.h"
 
 namespace {
 
@@ -50,8 +53,8 @@ fs::path preparedStore(const fs::path& top, std::size_t contacts) {
     return config;
 }
 
-// One export in this process; prints "result contacts lines seconds rest peak bytes discovery",
-// discovery being the processor time of opening the window, which lists every folder.
+// One export in this process, printed as a line of bench::ExportFigures; discovery is the
+// processor time of opening the window, which lists every folder.
 int measure(const fs::path& config, std::size_t contacts) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     vcl::Application application;
@@ -59,36 +62,31 @@ int measure(const fs::path& config, std::size_t contacts) {
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, &closeStrayBoxes);
     guard.start(50);
-    std::size_t lines = 0;
-    std::size_t bytes = 0;
-    double seconds = 0;
-    double rest = 0;
-    double peak = 0;
-    double discovery = 0;
+    bench::ExportFigures figures;
+    figures.contacts = contacts;
     {
         const double opening = bench::processorSeconds();
         TformMenuPrincipal form;
-        discovery = bench::processorSeconds() - opening;
+        figures.discovery = bench::processorSeconds() - opening;
         form.show();
         // The export's folder lies under the default store, which discovery lists first; a
         // store directory is named as the window expects, a .pst after its own name.
         const text::TextList folders = form.ui().txtCarpetaPersonal->items();
         if (!folders.empty()) form.ui().txtCarpetaPersonal->setText(folders[0]);
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        rest = bench::residentMiB();
+        figures.restMiB = bench::residentMiB();
         bench::resetPeakResident();
         const double start = bench::processorSeconds();
         form.ui().bObterContactos->click();
-        seconds = bench::processorSeconds() - start;
-        peak = bench::peakResidentMiB();
+        figures.processor = bench::processorSeconds() - start;
+        figures.peakMiB = bench::peakResidentMiB();
         const std::string text = form.ui().txtContactos->text();
-        bytes = text.size();
-        lines = form.ui().txtContactos->lines().count() - 1;
+        figures.textBytes = static_cast<double>(text.size());
+        figures.lines = form.ui().txtContactos->lines().count() - 1;
     }
     application.finalize();
-    std::printf("result %zu %zu %.9f %.3f %.3f %zu %.6f\n", contacts, lines, seconds, rest, peak,
-                bytes, discovery);
-    return g_boxSeen || lines != contacts ? EXIT_FAILURE : EXIT_SUCCESS;
+    figures.line().print();
+    return g_boxSeen || figures.lines != contacts ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 struct Result {
@@ -98,25 +96,23 @@ struct Result {
     std::size_t bytes = 0;
 };
 
-bool runChild(const std::string& self, const std::string& platform, const fs::path& config,
-              std::size_t contacts, Result& result) {
-    const std::string command = "QT_QPA_PLATFORM=" + platform + " '" + self + "' --measure '" +
-                                config.string() + "' " + std::to_string(contacts) + " 2>/dev/null";
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return false;
-    char line[512];
-    bool seen = false;
-    while (std::fgets(line, sizeof line, child) != nullptr) {
-        std::size_t n = 0;
-        std::size_t lines = 0;
-        double seconds = 0;
-        if (std::sscanf(line, "result %zu %zu %lf %lf %lf %zu", &n, &lines, &seconds, &result.rest,
-                        &result.peak, &result.bytes) == 6) {
-            result.perContact = seconds / static_cast<double>(n);
-            seen = true;
-        }
+bool runChild(const std::string& platform, const fs::path& config, std::size_t contacts,
+              Result& result) {
+    const bench::ChildRun run =
+        bench::runChild({.command = {bench::thisProgram().string(), "--measure", config.string(),
+                                     std::to_string(contacts)},
+                         .environment = {"QT_QPA_PLATFORM=" + platform},
+                         .discardErrors = true});
+    std::optional<bench::ExportFigures> figures;
+    for (const std::string& line : run.lines) {
+        if (const auto read = bench::ExportFigures::read(line)) figures = read;
     }
-    return pclose(child) == 0 && seen;
+    if (!run.ok || !figures) return false;
+    result.perContact = figures->processor / static_cast<double>(figures->contacts);
+    result.rest = figures->restMiB;
+    result.peak = figures->peakMiB;
+    result.bytes = static_cast<std::size_t>(figures->textBytes);
+    return true;
 }
 
 }  // namespace
@@ -125,23 +121,24 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--measure") {
         return measure(argv[2], std::stoul(argv[3]));
     }
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
     const fs::path top =
         fs::temp_directory_path() / ("contact-export-bench-" + std::to_string(getpid()));
     std::vector<std::string> platforms;
     if (std::getenv("DISPLAY") != nullptr) platforms.push_back("xcb");
     platforms.push_back("offscreen");
-    std::printf("Contact export, six fields and the header, contacts in files of 100 vCards; each "
-                "export in a process of its own\n");
-    std::printf("  contacts  platform    processor/contact   rest MiB  peak MiB  result bytes  "
-                "(peak-rest)/text\n");
+    std::printf(
+        "Contact export, six fields and the header, contacts in files of 100 vCards; each "
+        "export in a process of its own\n");
+    std::printf(
+        "  contacts  platform    processor/contact   rest MiB  peak MiB  result bytes  "
+        "(peak-rest)/text\n");
     std::map<std::string, std::map<std::size_t, Result>> results;
     bool ok = true;
     for (const std::size_t contacts : kSizes) {
         const fs::path config = preparedStore(top, contacts);
         for (const std::string& platform : platforms) {
             Result r;
-            if (!runChild(self, platform, config, contacts, r)) {
+            if (!runChild(platform, config, contacts, r)) {
                 std::fprintf(stderr, "the export of %zu contacts on %s failed\n", contacts,
                              platform.c_str());
                 ok = false;
@@ -158,15 +155,14 @@ int main(int argc, char** argv) {
     if (!ok) return EXIT_FAILURE;
     for (const std::string& platform : platforms) {
         auto& bysize = results[platform];
-        std::printf("%s: per contact at 100,000 / at 1,000: %.2f (at most 1.1)\n",
-                    platform.c_str(), bysize[100000].perContact / bysize[1000].perContact);
+        std::printf("%s: per contact at 100,000 / at 1,000: %.2f (at most 1.1)\n", platform.c_str(),
+                    bysize[100000].perContact / bysize[1000].perContact);
     }
     if (results.count("xcb") != 0) {
         for (const std::size_t contacts : kSizes) {
-            std::printf("%zu contacts: real window / offscreen per contact: %.2f (at most 1.2)\n",
-                        contacts,
-                        results["xcb"][contacts].perContact /
-                            results["offscreen"][contacts].perContact);
+            std::printf(
+                "%zu contacts: real window / offscreen per contact: %.2f (at most 1.2)\n", contacts,
+                results["xcb"][contacts].perContact / results["offscreen"][contacts].perContact);
         }
     }
     return EXIT_SUCCESS;

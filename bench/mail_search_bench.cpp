@@ -40,16 +40,21 @@
 
 #include "UnidadMenuPrincipal.h"
 #include "bare_reader.h"
+#include "child_process.h"
+#include "figure_line.h"
+#include "figure_text.h"
 #include "mail/obtener_email.h"
 #include "mail_bench_options.h"
 #include "process_usage.h"
 #include "store_generator.h"
 #include "vcl/application.h"
 #include "vcl/qt_text.h"
+#include "window_figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::SearchFigures;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kOneInAHundred = "presupuesto anual";
@@ -202,6 +207,35 @@ struct SaveFigures {
     double processor = 0;
     double elapsed = 0;
     double gapMs = 0;
+
+    bench::FigureLine line() const {
+        bench::FigureLine figures("save");
+        figures.add("identical", identical ? 1 : 0, 0)
+            .add("bytes", fileBytes, 0)
+            .add("increase", increaseMiB, 3)
+            .add("write", writeIncreaseMiB, 3)
+            .add("processor", processor, 9)
+            .add("elapsed", elapsed, 9)
+            .add("gap", gapMs, 3);
+        return figures;
+    }
+
+    static std::optional<SaveFigures> read(const std::string& line) {
+        const auto figures = bench::FigureLine::read(line, "save");
+        SaveFigures s;
+        double identical = 0;
+        if (!figures || !figures->fill({{"identical", &identical},
+                                        {"bytes", &s.fileBytes},
+                                        {"increase", &s.increaseMiB},
+                                        {"write", &s.writeIncreaseMiB},
+                                        {"processor", &s.processor},
+                                        {"elapsed", &s.elapsed},
+                                        {"gap", &s.gapMs}})) {
+            return std::nullopt;
+        }
+        s.identical = identical == 1;
+        return s;
+    }
 };
 
 SaveFigures saveResult(TformMenuPrincipal& form, ModalBoxes& boxes, LoopGaps& gaps,
@@ -273,8 +307,10 @@ int searchInShownWindow(bool bodies, bool twice, const fs::path& store, const fs
     const auto openStart = Clock::now();
     ui.bObtenerEmail->click();
     if (twice) {
-        std::printf("opened processor=%.9f elapsed=%.9f\n",
-                    bench::processorSeconds() - openProcessor, since(openStart));
+        bench::FigureLine("opened")
+            .add("processor", bench::processorSeconds() - openProcessor, 9)
+            .add("elapsed", since(openStart), 9)
+            .print();
     }
 
     ui.txtCarpetaEmail->setText(UnidadMenuPrincipal::kTodasLasCarpetas);
@@ -296,26 +332,24 @@ int searchInShownWindow(bool bodies, bool twice, const fs::path& store, const fs
         const double elapsed = since(start);
         const double used = bench::processorSeconds() - processor;
         const double peak = bench::peakResidentMiB();
-        std::printf(
-            "%s found=%d processor=%.9f elapsed=%.9f rest=%.3f peak=%.3f text=%.0f "
-            "gap=%.3f at=%.3f platform=%s\n",
-            label, UnidadMenuPrincipal::emailsEncontrados, used, elapsed, rest, peak, resultBytes(),
-            gap.ms, gap.beganAfter, QGuiApplication::platformName().toUtf8().constData());
+        SearchFigures{UnidadMenuPrincipal::emailsEncontrados,
+                      used,
+                      elapsed,
+                      rest,
+                      peak,
+                      resultBytes(),
+                      gap.ms,
+                      gap.beganAfter,
+                      QGuiApplication::platformName().toStdString()}
+            .line(label)
+            .print();
         if (!peakReset) std::fprintf(stderr, "the peak memory could not be reset\n");
     };
     measuredSearch("search");
     // The same search again, over what the store has kept of the first.
     if (twice) measuredSearch("again");
 
-    if (saveIn) {
-        const SaveFigures save = saveResult(form, boxes, gaps, *saveIn);
-        std::printf(
-            "save identical=%d bytes=%.0f increase=%.3f write=%.3f processor=%.9f "
-            "elapsed=%.9f gap=%.3f\n",
-            save.identical ? 1 : 0, save.fileBytes, save.increaseMiB, save.writeIncreaseMiB,
-            save.processor, save.elapsed, save.gapMs);
-    }
-    std::fflush(stdout);
+    if (saveIn) saveResult(form, boxes, gaps, *saveIn).line().print();
     for (const std::string& box : boxes.unexpected()) {
         std::fprintf(stderr, "unexpected modal box: %s\n", box.c_str());
     }
@@ -343,76 +377,38 @@ int measureChild(bool bodies, bool twice, const fs::path& store,
     return status;
 }
 
-struct SearchFigures {
-    int found = -1;
-    double processor = 0;
-    double elapsed = 0;
-    double restMiB = 0;
-    double peakMiB = 0;
-    double textBytes = 0;
-    double gapMs = 0;
-    double gapAt = 0;
-    std::string platform;
+// One search in a child process of its own, and the save after it when asked for.
+struct SearchRun {
+    SearchFigures search;
     std::optional<SaveFigures> save;
 };
 
-std::string quoted(const std::string& argument) {
-    std::string out = "'";
-    for (const char c : argument) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Runs one search in a child process and reads its figures; none when the child failed.
-std::optional<SearchFigures> runChild(bool bodies, const fs::path& store,
-                                      const std::optional<fs::path>& saveIn) {
-    std::string command = quoted(fs::read_symlink("/proc/self/exe").string()) + " --child " +
-                          (bodies ? "bodies " : "text ") + quoted(store.string());
-    if (saveIn) command += " " + quoted(saveIn->string());
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return std::nullopt;
-    SearchFigures f;
-    char line[1024];
-    char platform[64] = "";
-    while (std::fgets(line, sizeof line, child) != nullptr) {
-        SaveFigures s;
-        int identical = 0;
-        if (std::sscanf(line,
-                        "search found=%d processor=%lf elapsed=%lf rest=%lf peak=%lf text=%lf "
-                        "gap=%lf at=%lf platform=%63s",
-                        &f.found, &f.processor, &f.elapsed, &f.restMiB, &f.peakMiB, &f.textBytes,
-                        &f.gapMs, &f.gapAt, platform) == 9) {
-            f.platform = platform;
-        } else if (std::sscanf(line,
-                               "save identical=%d bytes=%lf increase=%lf write=%lf "
-                               "processor=%lf elapsed=%lf gap=%lf",
-                               &identical, &s.fileBytes, &s.increaseMiB, &s.writeIncreaseMiB,
-                               &s.processor, &s.elapsed, &s.gapMs) == 7) {
-            s.identical = identical == 1;
-            f.save = s;
+std::optional<SearchRun> runSearch(bool bodies, const fs::path& store,
+                                   const std::optional<fs::path>& saveIn) {
+    std::vector<std::string> command = {bench::thisProgram().string(), "--child",
+                                        bodies ? "bodies" : "text", store.string()};
+    if (saveIn) command.push_back(saveIn->string());
+    const bench::ChildRun child = bench::runChild({command});
+    std::optional<SearchFigures> search;
+    std::optional<SaveFigures> save;
+    for (const std::string& line : child.lines) {
+        if (const auto figures = SearchFigures::read(line, "search")) {
+            search = figures;
+        } else if (const auto saved = SaveFigures::read(line)) {
+            save = saved;
         } else {
-            std::fputs(line, stdout);
+            std::fputs(line.c_str(), stdout);
         }
     }
-    if (pclose(child) != 0 || f.platform.empty()) return std::nullopt;
-    return f;
+    if (!child.ok || !search) return std::nullopt;
+    return SearchRun{*search, save};
 }
 
-// The machine's load over the last minute, for judging how much other work shared it.
+// The machine's load with its processors, for judging how much other work shared it.
 std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string load;
-    in >> load;
-    return load + " (" + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors)";
-}
-
-std::string grouped(double value) {
-    std::string digits = std::to_string(static_cast<long long>(value + 0.5));
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
-}
-
-const char* verdict(bool met) {
-    return met ? "meets" : "misses";
+    return bench::loadAverage() + " (" + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
+           " processors)";
 }
 
 struct SizeFigures {
@@ -420,11 +416,13 @@ struct SizeFigures {
     double barePerEmail = 0;
     SearchFigures bodies;
     SearchFigures text;
+    // Of the bodies-shown result, at the largest size.
+    std::optional<SaveFigures> save;
 };
 
 void printSize(const SizeFigures& s) {
     const double n = static_cast<double>(s.emails);
-    std::printf("\n%s e-mails on %s; GMime alone %.1f us/e-mail\n", grouped(n).c_str(),
+    std::printf("\n%s e-mails on %s; GMime alone %.1f us/e-mail\n", bench::grouped(n).c_str(),
                 s.bodies.platform.c_str(), s.barePerEmail * 1e6);
     std::printf("  %-22s %11s %7s %11s %9s %9s %13s %10s  %s\n", "search", "processor", "x bare",
                 "elapsed", "rest MiB", "peak MiB", "result bytes", "over/text",
@@ -434,16 +432,18 @@ void printSize(const SizeFigures& s) {
         const double overRest = (f->peakMiB - f->restMiB) * 1048576;
         std::printf("  %-22s %8.1f us %7.2f %8.1f us %9.1f %9.1f %13s %10.2f  %.1f ms, from %.2f\n",
                     name, f->processor / n * 1e6, f->processor / n / s.barePerEmail,
-                    f->elapsed / n * 1e6, f->restMiB, f->peakMiB, grouped(f->textBytes).c_str(),
+                    f->elapsed / n * 1e6, f->restMiB, f->peakMiB,
+                    bench::grouped(f->textBytes).c_str(),
                     f->textBytes > 0 ? overRest / f->textBytes : 0.0, f->gapMs, f->gapAt);
     }
-    if (const auto& save = s.bodies.save) {
+    if (const auto& save = s.save) {
         std::printf(
             "  save of the bodies-shown result: peak +%.1f MiB over the memo's (+%.1f MiB "
             "once the dialog was answered), %.2f s processor, %.2f s elapsed, longest "
             "gap %.1f ms; file %s bytes, %s the result text\n",
             save->increaseMiB, save->writeIncreaseMiB, save->processor, save->elapsed, save->gapMs,
-            grouped(save->fileBytes).c_str(), save->identical ? "identical to" : "DIFFERENT from");
+            bench::grouped(save->fileBytes).c_str(),
+            save->identical ? "identical to" : "DIFFERENT from");
     }
 }
 
@@ -458,27 +458,28 @@ void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
     };
     const SearchFigures& b = largest.bodies;
     const double allowedPeak = b.restMiB + kPeakOverRestPerTextByte * b.textBytes / 1048576;
-    std::printf("\ntargets at %s e-mails on %s (set for 200,000):\n", grouped(n).c_str(),
+    std::printf("\ntargets at %s e-mails on %s (set for 200,000):\n", bench::grouped(n).c_str(),
                 b.platform.c_str());
     std::printf("  peak <= rest + 3 x result text, bodies shown: %.1f MiB against %.1f: %s\n",
-                b.peakMiB, allowedPeak, verdict(b.peakMiB <= allowedPeak));
+                b.peakMiB, allowedPeak, bench::verdict(b.peakMiB <= allowedPeak));
     std::printf("  processor <= 1.5 x GMime alone, bodies shown: %.2f: %s\n", perBare(b),
-                verdict(perBare(b) <= kBodiesPerBare));
+                bench::verdict(perBare(b) <= kBodiesPerBare));
     std::printf("  processor <= 1.1 x GMime alone, \"presupuesto anual\": %.2f: %s\n",
-                perBare(largest.text), verdict(perBare(largest.text) <= kOneInAHundredPerBare));
+                perBare(largest.text),
+                bench::verdict(perBare(largest.text) <= kOneInAHundredPerBare));
     std::printf("  no event-loop gap over 50 ms: %.1f ms bodies shown, %.1f ms with the text: %s\n",
                 b.gapMs, largest.text.gapMs,
-                verdict(std::max(b.gapMs, largest.text.gapMs) <= kLongestGapMs));
+                bench::verdict(std::max(b.gapMs, largest.text.gapMs) <= kLongestGapMs));
     if (largest.emails != smallest.emails) {
         const double bodies = perSmallest(b, smallest.bodies);
         const double text = perSmallest(largest.text, smallest.text);
         std::printf("  per e-mail <= 1.1 x that at %s: %.2f bodies shown, %.2f with the text: %s\n",
-                    grouped(static_cast<double>(smallest.emails)).c_str(), bodies, text,
-                    verdict(std::max(bodies, text) <= kLargestPerSmallest));
+                    bench::grouped(static_cast<double>(smallest.emails)).c_str(), bodies, text,
+                    bench::verdict(std::max(bodies, text) <= kLargestPerSmallest));
     }
-    if (const auto& save = b.save) {
+    if (const auto& save = largest.save) {
         std::printf("  save: peak <= memo's + 64 MiB: +%.1f MiB: %s; file identical: %s\n",
-                    save->increaseMiB, verdict(save->increaseMiB <= kSaveIncreaseMiB),
+                    save->increaseMiB, bench::verdict(save->increaseMiB <= kSaveIncreaseMiB),
                     save->identical ? "yes" : "no");
     }
 }
@@ -502,14 +503,15 @@ int runAll(const bench::MailBenchOptions& options) {
         const bool largest = emails == options.sizes.back();
         const fs::path saveIn = options.data / ("saved-" + std::to_string(getpid()));
         const auto bodies =
-            runChild(true, store, largest ? std::optional<fs::path>(saveIn) : std::nullopt);
-        const auto text = runChild(false, store, std::nullopt);
+            runSearch(true, store, largest ? std::optional<fs::path>(saveIn) : std::nullopt);
+        const auto text = runSearch(false, store, std::nullopt);
         if (!bodies || !text || bare.emails != emails) {
             std::fprintf(stderr, "the run at %zu e-mails failed\n", emails);
             return EXIT_FAILURE;
         }
-        s.bodies = *bodies;
-        s.text = *text;
+        s.bodies = bodies->search;
+        s.text = text->search;
+        s.save = bodies->save;
         printSize(s);
         std::fflush(stdout);
         if (s.bodies.found != static_cast<int>(emails) ||
@@ -518,7 +520,7 @@ int runAll(const bench::MailBenchOptions& options) {
                          s.bodies.found, s.text.found);
             sound = false;
         }
-        if (s.bodies.save && !s.bodies.save->identical) sound = false;
+        if (s.save && !s.save->identical) sound = false;
         sizes.push_back(s);
     }
     printTargets(sizes.front(), sizes.back());
@@ -529,7 +531,7 @@ int runAll(const bench::MailBenchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --child bodies|text STORE [SAVE_FOLDER], for one search; see runChild. --child-twice
+    // --child bodies|text STORE [SAVE_FOLDER], for one search; see runSearch. --child-twice
     // measures a second search after the first, each printed as a line; the .pst benchmark
     // runs it over its files.
     const std::string mode = argc >= 4 ? argv[1] : "";

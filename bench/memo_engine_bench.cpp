@@ -5,7 +5,6 @@
 //
 //   memo_engine_bench [blocks]        every engine, 20,000 blocks unless told
 #include <Qsci/qsciscintillabase.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -15,41 +14,34 @@
 #include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "child_process.h"
+#include "process_usage.h"
 #include "text/text_list.h"
 #include "vcl/memo.h"
 
 namespace {
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// A field of /proc/self/status in MiB: VmRSS now, VmHWM the peak.
-double statusMiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(line.find(':') + 1)) / 1024;
-    }
-    return 0;
-}
+using bench::processorSeconds;
 
 text::TextList resultLines(std::size_t blocks) {
     text::TextList lines;
     for (std::size_t i = 0; i < blocks; ++i) {
-        lines.add("Emisor: Mar\xED" "a Jos\xE9 Fern\xE1" "ndez " + std::to_string(i));
+        lines.add(
+            "Emisor: Mar\xED"
+            "a Jos\xE9 Fern\xE1"
+            "ndez " +
+            std::to_string(i));
         lines.add("Asunto: Revisi\xF3n del presupuesto del trimestre " + std::to_string(i));
         for (int k = 0; k < 18; ++k) {
-            lines.add("Buenos d\xED" "as, os env\xED" "o el resumen de la reuni\xF3" "n de ayer con "
-                      "los puntos acordados y las tareas pendientes.");
+            lines.add(
+                "Buenos d\xED"
+                "as, os env\xED"
+                "o el resumen de la reuni\xF3"
+                "n de ayer con "
+                "los puntos acordados y las tareas pendientes.");
         }
         for (const char* tail : {"", "", "****************************************", "", ""})
             lines.add(tail);
@@ -156,17 +148,17 @@ int measure(const std::string& engine, std::size_t blocks) {
                       : engine == "scintilla"    ? Fill(fillScintilla)
                                                  : Fill(fillMemo);
     QApplication::processEvents();
-    const double rest = statusMiB("VmRSS:");
+    const double rest = bench::residentMiB();
     const double start = processorSeconds();
     QWidget* box = fill(lines);
     paintTopAndEnd(box);
     const double seconds = processorSeconds() - start;
-    const double held = statusMiB("VmRSS:") - rest;
-    const double peak = statusMiB("VmHWM:") - rest;
-    std::printf("  %-16s %7.2f s  %6.1f us/block   holds %7.1f MiB (%4.2f x text)   peak %7.1f "
-                "MiB (%4.2f x text)\n",
-                engine.c_str(), seconds, seconds / blocks * 1e6, held, held / bytes, peak,
-                peak / bytes);
+    const double held = bench::residentMiB() - rest;
+    const double peak = bench::peakResidentMiB() - rest;
+    std::printf(
+        "  %-16s %7.2f s  %6.1f us/block   holds %7.1f MiB (%4.2f x text)   peak %7.1f "
+        "MiB (%4.2f x text)\n",
+        engine.c_str(), seconds, seconds / blocks * 1e6, held, held / bytes, peak, peak / bytes);
     delete box;
     return 0;
 }
@@ -178,16 +170,18 @@ int main(int argc, char** argv) {
         return measure(argv[2], std::stoul(argv[3]));
     }
     const std::size_t blocks = argc > 1 ? std::stoul(argv[1]) : 20000;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::printf("%zu result blocks (%.1f MiB of text) into a shown text box, painted at its top "
-                "and end; processor time and resident memory over the box at rest\n",
-                blocks, static_cast<double>(textBytes(resultLines(1))) * blocks / (1 << 20));
+    std::printf(
+        "%zu result blocks (%.1f MiB of text) into a shown text box, painted at its top "
+        "and end; processor time and resident memory over the box at rest\n",
+        blocks, static_cast<double>(textBytes(resultLines(1))) * blocks / (1 << 20));
     std::fflush(stdout);
     int failed = 0;
     for (const char* engine : {"qplaintextedit", "scintilla", "memo"}) {
-        const std::string command =
-            "'" + self + "' --engine " + engine + " " + std::to_string(blocks);
-        failed += std::system(command.c_str()) != 0;
+        const bench::ChildRun child = bench::runChild(
+            {{bench::thisProgram().string(), "--engine", engine, std::to_string(blocks)}});
+        for (const std::string& line : child.lines) std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+        failed += child.ok ? 0 : 1;
     }
     return failed;
 }

@@ -19,23 +19,12 @@ double statusMiB(const std::string& field) {
     return 0;
 }
 
-double processorSecondsOf(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 }  // namespace
 
 double processorSeconds() {
-    return processorSecondsOf(RUSAGE_SELF);
-}
-
-double childrenProcessorSeconds() {
-    return processorSecondsOf(RUSAGE_CHILDREN);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return processorSeconds(usage);
 }
 
 double residentMiB() {
@@ -52,6 +41,18 @@ bool resetPeakResident() {
     clear << "5";
     clear.flush();
     return static_cast<bool>(clear);
+}
+
+double processorSeconds(const rusage& usage) {
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakResidentMiB(const rusage& usage) {
+    // ru_maxrss is in KiB on Linux.
+    return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 }  // namespace bench

@@ -1,7 +1,8 @@
-// The e-mail search, discovery and the contact export of the real window over generated .pst files of 1,000 and 10,000 messages in
-// 50 folders (and 100,000 with --large, which also holds 10,000 contacts), beside libpff alone
-// reading the same properties of the same file (bare_libpff_reader) and readpst's full export of
-// it, each in a child process of its own, in the same run. Run it on a real X server (xvfb-run).
+// The e-mail search, discovery and the contact export of the real window over generated .pst files
+// of 1,000 and 10,000 messages in 50 folders (and 100,000 with --large, which also holds 10,000
+// contacts), beside libpff alone reading the same properties of the same file (bare_libpff_reader)
+// and readpst's full export of it, each in a child process of its own, in the same run. Run it on a
+// real X server (xvfb-run).
 //
 // For each size: libpff alone (the processor time of opening the file, where libpff reads its
 // whole index, and of reading subject, sender, body and size of every message); readpst -r; and
@@ -24,14 +25,22 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "figure_line.h"
+#include "figure_text.h"
 #include "generated_store.h"
 #include "mail_bench_options.h"
-#include "process_usage.h"
 #include "pst_writer.h"
+#include "window_figures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::besideThisProgram;
+using bench::grouped;
+using bench::loadAverage;
+using bench::SearchFigures;
+using bench::verdict;
 
 constexpr std::size_t kFolders = 50;
 constexpr const char* kOneInAHundred = "presupuesto anual";
@@ -78,35 +87,6 @@ fs::path preparedPst(const fs::path& data, std::size_t messages) {
     return file;
 }
 
-std::string quoted(const std::string& argument) {
-    std::string out = "'";
-    for (const char c : argument) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-fs::path besideThisProgram(const std::string& name) {
-    return fs::read_symlink("/proc/self/exe").parent_path() / name;
-}
-
-struct ChildRun {
-    bool ok = false;
-    double processor = 0;  // the child's, user and system
-    std::vector<std::string> lines;
-};
-
-// Runs a command and keeps what it printed and the processor time it used.
-ChildRun runChild(const std::string& command) {
-    ChildRun run;
-    const double before = bench::childrenProcessorSeconds();
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return run;
-    char line[1024];
-    while (std::fgets(line, sizeof line, child) != nullptr) run.lines.emplace_back(line);
-    run.ok = pclose(child) == 0;
-    run.processor = bench::childrenProcessorSeconds() - before;
-    return run;
-}
-
 struct BareFigures {
     std::size_t messages = 0;
     double open = 0;
@@ -114,14 +94,15 @@ struct BareFigures {
 };
 
 std::optional<BareFigures> bareReadingOnce(const fs::path& file) {
-    const ChildRun run = runChild(quoted(besideThisProgram("bare_libpff_reader").string()) + " " +
-                                  quoted(file.string()));
-    BareFigures f;
-    std::size_t text = 0;
+    const bench::ChildRun run =
+        bench::runChild({{besideThisProgram("bare_libpff_reader").string(), file.string()}});
     for (const std::string& line : run.lines) {
-        if (std::sscanf(line.c_str(), "read messages=%zu text=%zu open=%lf read=%lf", &f.messages,
-                        &text, &f.open, &f.read) == 4 &&
-            run.ok) {
+        const auto figures = bench::FigureLine::read(line, "read");
+        BareFigures f;
+        double messages = 0;
+        if (run.ok && figures &&
+            figures->fill({{"messages", &messages}, {"open", &f.open}, {"read", &f.read}})) {
+            f.messages = static_cast<std::size_t>(messages);
             return f;
         }
     }
@@ -147,101 +128,59 @@ std::optional<double> readpstExport(const fs::path& file, const fs::path& data) 
     const fs::path out = data / ("readpst-" + std::to_string(getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
-    const ChildRun run = runChild("readpst -q -r -o " + quoted(out.string()) + " " +
-                                  quoted(file.string()) + " 2>/dev/null");
+    const bench::ChildRun run =
+        bench::runChild({.command = {"readpst", "-q", "-r", "-o", out.string(), file.string()},
+                         .discardErrors = true});
     fs::remove_all(out);
     if (!run.ok) return std::nullopt;
-    return run.processor;
+    return run.processorSeconds;
 }
-
-struct Search {
-    int found = -1;
-    double processor = 0;
-    double elapsed = 0;
-    double restMiB = 0;
-    double peakMiB = 0;
-    double textBytes = 0;
-    double gapMs = 0;
-};
 
 struct WindowFigures {
     double openProcessor = 0;
     double openElapsed = 0;
-    Search first;
-    Search second;
+    SearchFigures first;
+    SearchFigures second;
 };
 
 std::optional<WindowFigures> windowSearch(bool bodies, const fs::path& file) {
-    const ChildRun run =
-        runChild(quoted(besideThisProgram("mail_search_bench").string()) + " --child-twice " +
-                 (bodies ? "bodies " : "text ") + quoted(file.string()));
+    const bench::ChildRun run =
+        bench::runChild({{besideThisProgram("mail_search_bench").string(), "--child-twice",
+                          bodies ? "bodies" : "text", file.string()}});
     WindowFigures f;
     int searches = 0;
     for (const std::string& line : run.lines) {
-        char label[16] = "";
-        Search s;
-        double at = 0;
-        if (std::sscanf(line.c_str(), "opened processor=%lf elapsed=%lf", &f.openProcessor,
-                        &f.openElapsed) == 2) {
+        const auto opened = bench::FigureLine::read(line, "opened");
+        if (opened &&
+            opened->fill({{"processor", &f.openProcessor}, {"elapsed", &f.openElapsed}})) {
             continue;
         }
-        if (std::sscanf(line.c_str(),
-                        "%15s found=%d processor=%lf elapsed=%lf rest=%lf peak=%lf text=%lf "
-                        "gap=%lf at=%lf",
-                        label, &s.found, &s.processor, &s.elapsed, &s.restMiB, &s.peakMiB,
-                        &s.textBytes, &s.gapMs, &at) == 9) {
-            (std::string(label) == "search" ? f.first : f.second) = s;
+        if (const auto first = SearchFigures::read(line, "search")) {
+            f.first = *first;
             ++searches;
-            continue;
+        } else if (const auto second = SearchFigures::read(line, "again")) {
+            f.second = *second;
+            ++searches;
+        } else {
+            std::fputs(line.c_str(), stdout);
         }
-        std::fputs(line.c_str(), stdout);
     }
     if (!run.ok || searches != 2) return std::nullopt;
     return f;
 }
 
-std::string grouped(double value) {
-    std::string digits = std::to_string(static_cast<long long>(value + 0.5));
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string load;
-    in >> load;
-    return load;
-}
-
-const char* verdict(bool met) {
-    return met ? "meets" : "misses";
-}
-
-struct ExportFigures {
-    double discovery = 0;
-    std::size_t lines = 0;
-    double processor = 0;
-    double restMiB = 0;
-    double peakMiB = 0;
-    double textBytes = 0;
-};
-
 // Discovery (opening the window) and the contact export of the file's contacts folder, in the
 // contact export benchmark's child over a profile that lists the file alone.
-std::optional<ExportFigures> windowExport(const fs::path& file, std::size_t contacts) {
+std::optional<bench::ExportFigures> windowExport(const fs::path& file, std::size_t contacts) {
     const fs::path config = file.parent_path() / ("config-" + file.stem().string());
     fs::create_directories(config / "quendral-tavimor");
     std::ofstream(config / "quendral-tavimor" / "profile") << file.string() << "\n";
-    const ChildRun run = runChild(quoted(besideThisProgram("contact_export_bench").string()) +
-                                  " --measure " + quoted(config.string()) + " " +
-                                  std::to_string(contacts) + " 2>/dev/null");
-    ExportFigures f;
+    const bench::ChildRun run =
+        bench::runChild({.command = {besideThisProgram("contact_export_bench").string(),
+                                     "--measure", config.string(), std::to_string(contacts)},
+                         .discardErrors = true});
     for (const std::string& line : run.lines) {
-        std::size_t n = 0;
-        if (std::sscanf(line.c_str(), "result %zu %zu %lf %lf %lf %lf %lf", &n, &f.lines,
-                        &f.processor, &f.restMiB, &f.peakMiB, &f.textBytes, &f.discovery) == 7) {
-            return f;
-        }
+        if (const auto figures = bench::ExportFigures::read(line)) return figures;
     }
     return std::nullopt;
 }
@@ -253,7 +192,7 @@ struct SizeFigures {
     double readpst = 0;
     WindowFigures bodies;
     WindowFigures text;
-    ExportFigures contacts;
+    bench::ExportFigures contacts;
 };
 
 void printSize(const SizeFigures& s) {
@@ -269,7 +208,7 @@ void printSize(const SizeFigures& s) {
                 s.bodies.openProcessor, s.bodies.openElapsed);
     std::printf("  %-28s %11s %7s %11s %9s %9s %13s %10s %9s\n", "search", "processor", "x bare",
                 "elapsed", "rest MiB", "peak MiB", "result bytes", "over/text", "gap ms");
-    const auto row = [&](const char* name, const Search& f) {
+    const auto row = [&](const char* name, const SearchFigures& f) {
         const double overRest = (f.peakMiB - f.restMiB) * 1048576;
         std::printf("  %-28s %8.1f us %7.2f %8.1f us %9.1f %9.1f %13s %10.2f %9.1f\n", name,
                     f.processor / n * 1e6, f.processor / n / bare, f.elapsed / n * 1e6, f.restMiB,
@@ -277,11 +216,12 @@ void printSize(const SizeFigures& s) {
                     f.textBytes > 0 ? overRest / f.textBytes : 0.0, f.gapMs);
     };
     const double contacts = static_cast<double>(contactsFor(s.messages));
-    std::printf("  window: discovery (opening the window) %.3f s processor; contact export "
-                "%.1f us/contact, %s lines, rest %.1f MiB, peak %.1f MiB, %s bytes\n",
-                s.contacts.discovery, s.contacts.processor / contacts * 1e6,
-                grouped(static_cast<double>(s.contacts.lines)).c_str(), s.contacts.restMiB,
-                s.contacts.peakMiB, grouped(s.contacts.textBytes).c_str());
+    std::printf(
+        "  window: discovery (opening the window) %.3f s processor; contact export "
+        "%.1f us/contact, %s lines, rest %.1f MiB, peak %.1f MiB, %s bytes\n",
+        s.contacts.discovery, s.contacts.processor / contacts * 1e6,
+        grouped(static_cast<double>(s.contacts.lines)).c_str(), s.contacts.restMiB,
+        s.contacts.peakMiB, grouped(s.contacts.textBytes).c_str());
     row("bodies shown, first", s.bodies.first);
     row("bodies shown, second", s.bodies.second);
     row("\"presupuesto anual\", first", s.text.first);
@@ -291,7 +231,7 @@ void printSize(const SizeFigures& s) {
 void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
     const double n = static_cast<double>(largest.messages);
     const double bare = largest.bare.read / n;
-    const Search& b = largest.bodies.first;
+    const SearchFigures& b = largest.bodies.first;
     std::printf("\ntargets at %s messages:\n", grouped(n).c_str());
     const double bodiesPerBare = b.processor / n / bare;
     const double textPerBare = largest.text.first.processor / n / bare;

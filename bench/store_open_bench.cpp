@@ -15,7 +15,6 @@
 // malloc_trim), each as the growth over the moment before connecting.
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "com/automation.h"
 #include "com/com_runtime.h"
 #include "com/variant.h"
+#include "figure_line.h"
+#include "process_usage.h"
 #include "store_generator.h"
 
 namespace {
@@ -39,19 +41,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kFolders = 50;
 constexpr int kRuns = 3;
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double residentBytes() {
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
+using bench::processorSeconds;
 
 double heapBytes() {
     const struct mallinfo2 info = mallinfo2();
@@ -65,7 +55,7 @@ struct Memory {
 
 Memory memoryNow() {
     malloc_trim(0);
-    return Memory{heapBytes(), residentBytes()};
+    return Memory{heapBytes(), bench::residentMiB() * 1048576};
 }
 
 std::size_t countItems(const com::Variant& folders) {
@@ -127,8 +117,13 @@ int measure(const fs::path& warmUpConfig, const fs::path& config, std::size_t em
         std::fprintf(stderr, "the store holds %zu items, not %zu\n", items, emails);
         return 1;
     }
-    std::printf("open %zu %.9f %.9f %.3f %.3f\n", emails, processor, check,
-                after.heap - before.heap, after.resident - before.resident);
+    bench::FigureLine("open")
+        .add("emails", static_cast<double>(emails), 0)
+        .add("processor", processor, 9)
+        .add("check", check, 9)
+        .add("heap", after.heap - before.heap, 3)
+        .add("resident", after.resident - before.resident, 3)
+        .print();
     return 0;
 }
 
@@ -139,27 +134,30 @@ struct Result {
     double resident = 0;
 };
 
-bool runChild(const std::string& command, std::size_t emails, Result& best) {
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return false;
-    char line[512];
+bool runChild(const std::vector<std::string>& command, std::size_t emails, Result& best) {
+    const bench::ChildRun child = bench::runChild({command});
     bool measured = false;
-    while (std::fgets(line, sizeof line, child) != nullptr) {
-        std::size_t n = 0;
+    for (const std::string& line : child.lines) {
+        const auto figures = bench::FigureLine::read(line, "open");
         Result run;
-        if (std::sscanf(line, "open %zu %lf %lf %lf %lf", &n, &run.processor, &run.check, &run.heap,
-                        &run.resident) == 5 &&
-            n == emails) {
+        double n = 0;
+        if (figures &&
+            figures->fill({{"emails", &n},
+                           {"processor", &run.processor},
+                           {"check", &run.check},
+                           {"heap", &run.heap},
+                           {"resident", &run.resident}}) &&
+            n == static_cast<double>(emails)) {
             measured = true;
             best.processor = std::min(best.processor, run.processor);
             best.check = std::min(best.check, run.check);
             best.heap = run.heap;
             best.resident = run.resident;
         } else {
-            std::fputs(line, stdout);
+            std::fputs(line.c_str(), stdout);
         }
     }
-    return pclose(child) == 0 && measured;
+    return child.ok && measured;
 }
 
 }  // namespace
@@ -175,7 +173,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--large]\n", argv[0]);
         return 2;
     }
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
     const fs::path dir =
         fs::temp_directory_path() / ("tavimor-open-bench-" + std::to_string(getpid()));
     const fs::path tiny = dir / "Pequeño";
@@ -193,9 +190,9 @@ int main(int argc, char** argv) {
         bench::writeMailStore(store, emails, kFolders);
         dateBack(store);
         writeProfile(dir / "config", store);
-        const std::string command = "'" + self + "' --child '" + (dir / "warm-up").string() +
-                                    "' '" + (dir / "config").string() + "' " +
-                                    std::to_string(emails);
+        const std::vector<std::string> command = {
+            bench::thisProgram().string(), "--child", (dir / "warm-up").string(),
+            (dir / "config").string(), std::to_string(emails)};
         Result best;
         for (int run = 0; run < kRuns; ++run) {
             if (!runChild(command, emails, best)) {

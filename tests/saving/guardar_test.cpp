@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "UnidadMenuPrincipal.h"
-#include "saving/save_dialog_user.h"
 #include "support/modal_box.h"
 #include "support/outlook_profile.h"
+#include "support/save_dialog_user.h"
 #include "support/temp_dir.h"
 #include "vcl/qt_text.h"
 
@@ -25,13 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using saving_testing::cancelledIn;
-using saving_testing::Choice;
-using saving_testing::SaveDialogUser;
-using saving_testing::saveIn;
 using testing_support::Answer;
+using testing_support::cancelledIn;
+using testing_support::Choice;
 using testing_support::cp1252;
 using testing_support::ModalBox;
+using testing_support::SaveDialogUser;
+using testing_support::saveIn;
 
 // A button of the window, the memo it saves and the page it sits on.
 struct Command {

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "saving/save_dialog_user.h"
 #include "support/modal_box.h"
+#include "support/save_dialog_user.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using saving_testing::cancelledIn;
-using saving_testing::Choice;
-using saving_testing::SaveDialogUser;
-using saving_testing::saveIn;
+using testing_support::cancelledIn;
+using testing_support::Choice;
 using testing_support::ModalBox;
+using testing_support::SaveDialogUser;
+using testing_support::saveIn;
 
 const char kFormFilter[] = "Ficheros de texto (*.txt)|*.txt|Todos los ficheros|*.*";
 

@@ -1,4 +1,4 @@
-#include "saving/save_dialog_user.h"
+#include "support/save_dialog_user.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace saving_testing {
+namespace testing_support {
 
 namespace {
 
@@ -105,7 +105,7 @@ void act(QFileDialog& dialog, const Choice& choice, SeenDialog& seen) {
 
 }  // namespace
 
-SaveDialogUser::SaveDialogUser(testing_support::ModalBox& box, std::vector<Choice> choices)
+SaveDialogUser::SaveDialogUser(ModalBox& box, std::vector<Choice> choices)
     : m_choices(std::move(choices)) {
     box.handleOtherDialogs([this](QDialog& dialog) {
         auto* files = qobject_cast<QFileDialog*>(&dialog);
@@ -134,4 +134,4 @@ SeenDialog SaveDialogUser::dialog(std::size_t index) const {
     return m_seen[index];
 }
 
-}  // namespace saving_testing
+}  // namespace testing_support

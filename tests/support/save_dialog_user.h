@@ -8,7 +8,7 @@
 
 #include "support/modal_box.h"
 
-namespace saving_testing {
+namespace testing_support {
 
 // A save dialog as it opened, and what its folder listed once the user had picked a filter.
 struct SeenDialog {
@@ -60,7 +60,7 @@ inline Choice saveIn(const std::filesystem::path& folder, std::optional<QString>
 // arm it with Answer::PressEnter when a question about replacing a file is expected.
 class SaveDialogUser {
 public:
-    SaveDialogUser(testing_support::ModalBox& box, std::vector<Choice> choices);
+    SaveDialogUser(ModalBox& box, std::vector<Choice> choices);
 
     const std::vector<SeenDialog>& seen() const { return m_seen; }
     // The dialog seen at that place; fails the test and gives an empty record when there is none.
@@ -71,4 +71,4 @@ private:
     std::vector<SeenDialog> m_seen;
 };
 
-}  // namespace saving_testing
+}  // namespace testing_support
