@@ -150,6 +150,7 @@ private:
             return {};
         }
         std::vector<std::string> folders;
+        std::vector<std::string> dataFiles;
         while (const dirent* entry = reader.next()) {
             if (stopped()) return {};
             const std::string_view name = entry->d_name;
@@ -167,10 +168,16 @@ private:
             if (type == DT_DIR) {
                 folders.emplace_back(name);
             } else if (type == DT_REG && profile::isDataFileName(entry->d_name)) {
-                look(reader.fd(), folder, entry->d_name);
+                dataFiles.emplace_back(name);
             }
         }
         if (reader.failed()) ++m_unreadable;
+        // By name, so that a search finds the same files in the same order each time.
+        std::sort(dataFiles.begin(), dataFiles.end());
+        for (const std::string& name : dataFiles) {
+            if (stopped()) return {};
+            look(reader.fd(), folder, name.c_str());
+        }
         std::sort(folders.begin(), folders.end());
         return folders;
     }
