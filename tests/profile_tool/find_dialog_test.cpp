@@ -84,6 +84,8 @@ TEST_F(FindDialogTest, lists_what_it_finds_and_adds_the_ticked_files_in_the_orde
     EXPECT_FALSE(add.isEnabled());
     found.topLevelItem(2)->setCheckState(0, Qt::Checked);
     found.topLevelItem(0)->setCheckState(0, Qt::Checked);
+    // Ticked by other means than a click, it still goes into the profile only once.
+    found.topLevelItem(1)->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(add.isEnabled());
     add.click();
     EXPECT_EQ(contentsOf(location), "# mis datos\n" + old.string() + "\n" + disk.ost.string() +

@@ -146,8 +146,10 @@ void FindDialog::stop() {
 void FindDialog::addTicked() {
     std::vector<std::filesystem::path> ticked;
     for (int i = 0; i < m_ui->found->topLevelItemCount(); ++i) {
-        if (m_ui->found->topLevelItem(i)->checkState(kName) == Qt::Checked) {
-            ticked.push_back(m_paths[static_cast<std::size_t>(i)]);
+        const std::filesystem::path& path = m_paths[static_cast<std::size_t>(i)];
+        if (m_ui->found->topLevelItem(i)->checkState(kName) == Qt::Checked &&
+            !m_stores.holds(path)) {
+            ticked.push_back(path);
         }
     }
     if (ticked.empty()) return;
