@@ -96,19 +96,26 @@ TEST_F(FindDialogTest, lists_what_it_finds_and_adds_the_ticked_files_in_the_orde
     ASSERT_EQ(window.list()->topLevelItemCount(), 3);
     EXPECT_EQ(window.list()->topLevelItem(2)->text(2), text(disk.pst));
 
+    // The window stays usable beside the search, and the search shows what it changes.
+    window.list()->setCurrentItem(window.list()->topLevelItem(2));
+    button(window, "&Quitar")->click();
+    EXPECT_EQ(row(found, 2)[3], "No");
+    EXPECT_TRUE(found.topLevelItem(2)->flags() & Qt::ItemIsUserCheckable);
+
     if (!modes.effective()) GTEST_SKIP() << "the unreadable folder is not: " << modes.why();
     EXPECT_EQ(dialog->skipped()->text(), QStringLiteral("1 carpeta no se pudo leer"));
 }
 
 TEST_F(FindDialogTest, stops_when_told_and_when_the_tool_closes) {
-    // The whole file system: a search that is still going when the user stops it.
-    ProfileStores stores(profileListing(""), {{"/", 1000}});
+    // The system's programs and libraries, every folder: a search that is still going when the
+    // user stops it.
+    ProfileStores stores(profileListing(""), {{"/usr", 1000}});
     auto window = std::make_unique<ProfileWindow>(stores);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     FindDialog* dialog = openSearch(*window);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return dialog->progress()->text().startsWith("Buscando en /"); }));
+        QTest::qWaitFor([&] { return dialog->progress()->text().startsWith("Buscando en /usr"); }));
     dialog->stopButton()->click();
     EXPECT_FALSE(dialog->stopButton()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isSearching(); }));

@@ -159,6 +159,11 @@ void FindDialog::addTicked() {
         QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
         return;
     }
+    profileChanged();
+    emit storesAdded();
+}
+
+void FindDialog::profileChanged() {
     {
         const QSignalBlocker quiet(m_ui->found);
         for (int i = 0; i < m_ui->found->topLevelItemCount(); ++i) {
@@ -166,7 +171,6 @@ void FindDialog::addTicked() {
         }
     }
     updateAddButton();
-    emit storesAdded();
 }
 
 // A file the profile holds already shows so and cannot be ticked; any other keeps its tick.
@@ -177,6 +181,7 @@ void FindDialog::markInProfile(QTreeWidgetItem& row, const std::filesystem::path
         row.setData(kName, Qt::CheckStateRole, QVariant());
         row.setFlags(row.flags() & ~Qt::ItemIsUserCheckable);
     } else if (!row.data(kName, Qt::CheckStateRole).isValid()) {
+        row.setFlags(row.flags() | Qt::ItemIsUserCheckable);
         row.setCheckState(kName, Qt::Unchecked);
     }
 }

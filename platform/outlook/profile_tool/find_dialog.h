@@ -40,6 +40,10 @@ public:
     QLabel* skipped() const;
     QPushButton* stopButton() const;
 
+    // The tool's window stays usable beside the search: after it changed the profile, each file
+    // shows again whether the profile holds it.
+    void profileChanged();
+
 signals:
     // The ticked files were written to the profile.
     void storesAdded();

@@ -155,12 +155,14 @@ void ProfileWindow::openFindDialog() {
     // A search that was closed waits to be deleted; a new one starts at once.
     if (m_find && m_find->isVisible()) {
         m_find->raise();
+        m_find->activateWindow();
         return;
     }
+    // Not modal: a search over a slow disk may take long, and the list stays usable meanwhile.
     m_find = new FindDialog(m_stores, this);
     connect(m_find, &FindDialog::storesAdded, this,
             [this] { refill(m_stores.entries().size() - 1); });
-    m_find->open();
+    m_find->show();
 }
 
 // What neither "Añadir archivo…" nor "Añadir carpeta…" would add is refused, saying why, and the
@@ -246,6 +248,7 @@ void ProfileWindow::apply(const std::function<void(std::size_t)>& change) {
 }
 
 void ProfileWindow::refill(std::optional<std::size_t> select) {
+    if (m_find) m_find->profileChanged();
     m_list->clear();
     for (const StoreEntry& entry : m_stores.entries()) {
         auto* row = new QTreeWidgetItem(m_list);
