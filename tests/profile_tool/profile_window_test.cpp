@@ -3,31 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "store/password_prompt.h"
+#include "support/modal_box.h"
 #include "support/temp_dir.h"
+#include "tool_widgets.h"
 
 namespace {
 
 using outlook::profile_tool::ProfileStores;
 using outlook::profile_tool::ProfileWindow;
+using profile_tool_test::button;
+using profile_tool_test::row;
 using testing_support::contentsOf;
-
-QPushButton* button(QWidget& window, const QString& text) {
-    for (QPushButton* b : window.findChildren<QPushButton*>()) {
-        if (b->text() == text) return b;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-QStringList row(const QTreeWidget& list, int index) {
-    const QTreeWidgetItem* item = list.topLevelItem(index);
-    return item ? QStringList{item->text(0), item->text(1), item->text(2)} : QStringList{};
-}
+using testing_support::ModalBox;
 
 TEST(ProfileWindow, lists_the_stores_in_order_and_moves_adds_and_removes_them) {
     outlook::store::setPasswordPrompt(nullptr);
@@ -66,6 +61,50 @@ TEST(ProfileWindow, lists_the_stores_in_order_and_moves_adds_and_removes_them) {
     ASSERT_EQ(list.topLevelItemCount(), 1);
     EXPECT_EQ(row(list, 0)[0], "Correo");
     EXPECT_EQ(contentsOf(location), "# mis datos\n../../Correo\n");
+}
+
+// A drag from a file manager over the list, and its drop; whether the list took it.
+bool dropOnto(QTreeWidget& list, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = list.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &drop);
+    return drop.isAccepted();
+}
+
+TEST(ProfileWindow, adds_dropped_files_and_folders_and_refuses_what_names_no_store) {
+    outlook::store::setPasswordPrompt(nullptr);
+    testing_support::TempDir dir;
+    const auto folder = dir.makeDir("Correo");
+    dir.write("Correo/Entrada/1.eml", "Subject: hola\n\ncuerpo\n");
+    const auto pst = dir.write("copia.PST", "esto no es un archivo de datos");
+    const auto notes = dir.write("notas.txt", "nada");
+    const auto location = dir.write("config/quendral-tavimor/profile", "");
+    ProfileStores stores(location);
+    ProfileWindow window(stores);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& list = *window.list();
+    const auto url = [](const std::filesystem::path& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    };
+
+    EXPECT_FALSE(dropOnto(list, {QUrl("https://example.com/a.pst")}));
+    ModalBox box;
+    ASSERT_TRUE(dropOnto(list, {url(notes), url(folder), url(pst)}));
+    ASSERT_TRUE(box.waitForBoxes(1));
+    EXPECT_EQ(box.box().icon, QMessageBox::Warning);
+    EXPECT_EQ(box.box().text.toStdString(), "No se ha añadido al perfil:\n«" + notes.string() +
+                                                "» no es ni una carpeta de almacén ni un archivo "
+                                                ".pst u .ost");
+    EXPECT_EQ(contentsOf(location), folder.string() + "\n" + pst.string() + "\n");
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(row(list, 0)[0], "Correo");
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(1));
 }
 
 }  // namespace

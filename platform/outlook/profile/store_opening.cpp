@@ -9,32 +9,40 @@
 
 namespace outlook::profile {
 
-namespace {
-
-bool isDataFile(const std::filesystem::path& path) {
+bool isDataFileName(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     return text::equalsIgnoringCase(extension, ".pst") ||
            text::equalsIgnoringCase(extension, ".ost");
 }
 
-}  // namespace
-
-std::shared_ptr<const store::Store> openStoreAt(const std::filesystem::path& path) {
-    const std::string mend =
-        ". Corrija el perfil con \"" + std::string(store::kProfileToolName) + "\"";
+StorePath storePathKind(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) {
-        throw store::StoreError("El almacén \"" + path.string() +
-                                "\" del perfil de Outlook no existe" + mend);
+    if (!std::filesystem::exists(status)) return StorePath::Missing;
+    if (std::filesystem::is_directory(status)) return StorePath::StoreDirectory;
+    return isDataFileName(path) ? StorePath::DataFile : StorePath::Neither;
+}
+
+std::string whyNoStore(StorePath kind) {
+    switch (kind) {
+        case StorePath::Missing:
+            return "no existe";
+        case StorePath::Neither:
+            return "no es ni una carpeta de almacén ni un archivo .pst u .ost";
+        case StorePath::StoreDirectory:
+        case StorePath::DataFile:
+            break;
     }
-    if (std::filesystem::is_directory(status)) return directory::openDirectoryStore(path);
-    if (isDataFile(path)) return pst::openPstStore(path);
-    throw store::StoreError(
-        "El almacén \"" + path.string() +
-        "\" del perfil de Outlook no es ni una carpeta de almacén ni un archivo "
-        ".pst u .ost" +
-        mend);
+    return {};
+}
+
+std::shared_ptr<const store::Store> openStoreAt(const std::filesystem::path& path) {
+    const StorePath kind = storePathKind(path);
+    if (kind == StorePath::StoreDirectory) return directory::openDirectoryStore(path);
+    if (kind == StorePath::DataFile) return pst::openPstStore(path);
+    throw store::StoreError("El almacén \"" + path.string() + "\" del perfil de Outlook " +
+                            whyNoStore(kind) + ". Corrija el perfil con \"" +
+                            std::string(store::kProfileToolName) + "\"");
 }
 
 }  // namespace outlook::profile

@@ -49,8 +49,8 @@ StoreEntry inspectStore(const std::filesystem::path& path, bool mayAskPassword) 
     return open(path);
 }
 
-ProfileStores::ProfileStores(std::filesystem::path location)
-    : m_file(profile::ProfileFile::read(location)) {
+ProfileStores::ProfileStores(std::filesystem::path location, std::vector<SearchPlace> places)
+    : m_file(profile::ProfileFile::read(location)), m_places(std::move(places)) {
     for (const auto& path : m_file.stores()) m_entries.push_back(inspectStore(path, false));
 }
 
@@ -64,10 +64,27 @@ void ProfileStores::change(Change&& apply) {
     m_entries = std::move(entries);
 }
 
+bool ProfileStores::holds(const std::filesystem::path& store) const {
+    const std::filesystem::path wanted = std::filesystem::absolute(store).lexically_normal();
+    for (const StoreEntry& entry : m_entries) {
+        std::error_code error;
+        if (entry.path == wanted || std::filesystem::equivalent(entry.path, wanted, error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ProfileStores::add(const std::filesystem::path& store) {
+    add(std::vector<std::filesystem::path>{store});
+}
+
+void ProfileStores::add(const std::vector<std::filesystem::path>& stores) {
     change([&](profile::ProfileFile& file, std::vector<StoreEntry>& entries) {
-        file.add(store);
-        entries.push_back(inspectStore(file.stores().back(), false));
+        for (const auto& store : stores) {
+            file.add(store);
+            entries.push_back(inspectStore(file.stores().back(), false));
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "profile/profile_file.h"
+#include "profile_tool/search_places.h"
 
 // What the profile tool shows and changes: the stores of the profile in order, each with the
 // name that folder discovery will list for it and whether it can be read. Every change is written
@@ -28,15 +29,23 @@ struct StoreEntry {
 class ProfileStores {
 public:
     // Reads the profile at location (an absent one is empty) and looks at each store, asking for
-    // no password. Throws std::runtime_error when the profile exists but cannot be read.
-    explicit ProfileStores(std::filesystem::path location);
+    // no password. Throws std::runtime_error when the profile exists but cannot be read. The
+    // search for the user's data files looks in the places given.
+    explicit ProfileStores(std::filesystem::path location,
+                           std::vector<SearchPlace> places = placesToSearch());
 
     const std::filesystem::path& location() const { return m_file.location(); }
     const std::vector<StoreEntry>& entries() const { return m_entries; }
+    const std::vector<SearchPlace>& places() const { return m_places; }
+
+    // Whether the profile lists that store already, by that path or another to the same file.
+    bool holds(const std::filesystem::path& store) const;
 
     // Each writes the profile; when writing fails it throws std::runtime_error and the profile
     // and the list stay as they were.
     void add(const std::filesystem::path& store);
+    // Adds the stores in that order, in one writing of the profile.
+    void add(const std::vector<std::filesystem::path>& stores);
     void remove(std::size_t index);
     void moveUp(std::size_t index);
     void moveDown(std::size_t index);
@@ -51,6 +60,7 @@ private:
 
     profile::ProfileFile m_file;
     std::vector<StoreEntry> m_entries;
+    std::vector<SearchPlace> m_places;
 };
 
 // Opens the store to name it. A protected file is opened only when allowed to ask for its

@@ -1,26 +1,34 @@
 #include "profile_tool/profile_window.h"
 
+#include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "profile/store_opening.h"
+#include "profile_tool/find_dialog.h"
+#include "profile_tool/path_text.h"
 #include "store/store_texts.h"
 
 namespace outlook::profile_tool {
 
 namespace {
 
-QString fromPath(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray(path.c_str()));
-}
-
-std::filesystem::path toPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+// A drag from a file manager: files and folders of this computer.
+bool bringsLocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return true;
+    }
+    return false;
 }
 
 QString stateText(const StoreEntry& entry) {
@@ -90,12 +98,13 @@ ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
 
     auto* addFile = new QPushButton(QStringLiteral("Añadir &archivo…"), this);
     auto* addDirectory = new QPushButton(QStringLiteral("Añadir &carpeta…"), this);
+    auto* find = new QPushButton(QStringLiteral("Buscar archivos de &Outlook…"), this);
     auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
     auto* where = new QLabel(QStringLiteral("Perfil: %1").arg(fromPath(stores.location())), this);
     where->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {addFile, addDirectory, m_remove, m_up, m_down, m_unlock}) {
+    for (QPushButton* button : {addFile, addDirectory, find, m_remove, m_up, m_down, m_unlock}) {
         buttons->addWidget(button);
     }
     buttons->addStretch();
@@ -109,6 +118,7 @@ ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
 
     connect(addFile, &QPushButton::clicked, this, [this] { addFrom(m_chooseFile); });
     connect(addDirectory, &QPushButton::clicked, this, [this] { addFrom(m_chooseDirectory); });
+    connect(find, &QPushButton::clicked, this, &ProfileWindow::openFindDialog);
     connect(m_remove, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.remove(i); }); });
     connect(m_up, &QPushButton::clicked, this,
@@ -119,6 +129,9 @@ ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
             [this] { apply([this](std::size_t i) { m_stores.unlock(i); }); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
+    // The list's own drag and drop moves items; a drop of files is the window's to handle.
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
     refill(m_stores.entries().empty() ? std::nullopt : std::optional<std::size_t>(0));
 }
 
@@ -132,6 +145,87 @@ void ProfileWindow::addFrom(const Chooser& chooser) {
         return;
     }
     refill(m_stores.entries().size() - 1);
+}
+
+FindDialog* ProfileWindow::findDialog() const {
+    return m_find;
+}
+
+void ProfileWindow::openFindDialog() {
+    // A search that was closed waits to be deleted; a new one starts at once.
+    if (m_find && m_find->isVisible()) {
+        m_find->raise();
+        m_find->activateWindow();
+        return;
+    }
+    // Not modal: a search over a slow disk may take long, and the list stays usable meanwhile.
+    m_find = new FindDialog(m_stores, this);
+    connect(m_find, &FindDialog::storesAdded, this,
+            [this] { refill(m_stores.entries().size() - 1); });
+    m_find->show();
+}
+
+// What neither "Añadir archivo…" nor "Añadir carpeta…" would add is refused, saying why, and the
+// rest added in the order dropped.
+void ProfileWindow::addDropped(const QList<QUrl>& urls) {
+    std::vector<std::filesystem::path> stores;
+    QStringList refused;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        const std::filesystem::path path = toPath(url.toLocalFile());
+        const profile::StorePath kind = profile::storePathKind(path);
+        if (kind == profile::StorePath::StoreDirectory || kind == profile::StorePath::DataFile) {
+            stores.push_back(path);
+        } else {
+            refused << QStringLiteral("«%1» %2").arg(fromPath(path),
+                                                     QString::fromUtf8(profile::whyNoStore(kind)));
+        }
+    }
+    if (!stores.empty()) {
+        try {
+            m_stores.add(stores);
+            refill(m_stores.entries().size() - 1);
+        } catch (const std::exception& error) {
+            showFailure(error);
+        }
+    }
+    if (!refused.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("No se ha añadido al perfil:\n") + refused.join('\n'));
+    }
+}
+
+bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_list->viewport()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!bringsLocalFiles(drag->mimeData())) return false;
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!bringsLocalFiles(drop->mimeData())) return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // Added once the drop is over: the file manager waits for its end, and a box saying
+            // what was refused would keep it waiting.
+            QMetaObject::invokeMethod(
+                this, [this, urls = drop->mimeData()->urls()] { addDropped(urls); },
+                Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+void ProfileWindow::closeEvent(QCloseEvent* event) {
+    if (m_find) m_find->close();
+    QWidget::closeEvent(event);
 }
 
 // Runs a change on the selected store and keeps the selection on that store where it went.
@@ -154,6 +248,7 @@ void ProfileWindow::apply(const std::function<void(std::size_t)>& change) {
 }
 
 void ProfileWindow::refill(std::optional<std::size_t> select) {
+    if (m_find) m_find->profileChanged();
     m_list->clear();
     for (const StoreEntry& entry : m_stores.entries()) {
         auto* row = new QTreeWidgetItem(m_list);

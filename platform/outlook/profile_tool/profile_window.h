@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -10,11 +11,15 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QUrl;
 
 namespace outlook::profile_tool {
 
+class FindDialog;
+
 // The profile tool's window: the stores in order with their names and states, and the buttons
-// that change the list. Every change is saved at once.
+// that change the list. Every change is saved at once. Files and folders dropped onto the list
+// are added as the add buttons would add them.
 class ProfileWindow : public QWidget {
     Q_OBJECT
 
@@ -31,9 +36,18 @@ public:
     QTreeWidget* list() const { return m_list; }
     // Under the list: what is wrong with the selected store, in full.
     QLabel* detail() const { return m_detail; }
+    // "Buscar archivos de Outlook", while it is open.
+    FindDialog* findDialog() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the tool stops a search that is still going.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void addFrom(const Chooser& chooser);
+    void openFindDialog();
+    void addDropped(const QList<QUrl>& urls);
     void apply(const std::function<void(std::size_t)>& change);
     void refill(std::optional<std::size_t> select);
     void updateButtons();
@@ -49,6 +63,7 @@ private:
     QPushButton* m_up;
     QPushButton* m_down;
     QPushButton* m_unlock;
+    QPointer<FindDialog> m_find;
 };
 
 }  // namespace outlook::profile_tool

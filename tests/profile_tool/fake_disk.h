@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/temp_dir.h"
+
+// A disk from Windows as the search meets it, made in a temporary folder: Outlook's folders, and
+// what the search must step over.
+namespace profile_tool_test {
+
+// The first 512 bytes of an Outlook data file of that content type ("SM", "SO", "AB") and format
+// version: enough for the search to know it.
+std::string dataFileHeader(std::string_view contentType, std::uint16_t version);
+
+// Below the folder given: an .ost in Users/ana/AppData/Local/Microsoft/Outlook, a .pst in
+// Users/ana/Documents/Outlook Files, a file named .pst that is none, a folder that no one may
+// read (Privado), a symbolic link back to the disk and one to a data file outside it.
+struct WindowsDisk {
+    WindowsDisk(const testing_support::TempDir& dir, const std::filesystem::path& disk);
+    // Opens the unreadable folder again, so that the temporary folder can go.
+    ~WindowsDisk();
+    WindowsDisk(const WindowsDisk&) = delete;
+    WindowsDisk& operator=(const WindowsDisk&) = delete;
+
+    std::filesystem::path root;
+    std::filesystem::path ost;
+    std::filesystem::path pst;
+    std::filesystem::path unreadable;
+};
+
+// Root reads any folder, whatever its mode: while this lives, the calling thread, and the threads
+// it starts, obey the modes as any user does, by putting down the two capabilities that let root
+// through. Threads have capabilities of their own; they are taken up again at the end.
+class ObeyingFileModes {
+public:
+    ObeyingFileModes();
+    ~ObeyingFileModes();
+    ObeyingFileModes(const ObeyingFileModes&) = delete;
+    ObeyingFileModes& operator=(const ObeyingFileModes&) = delete;
+
+    // Whether a folder of mode 000 is now unreadable here; when not, why not.
+    bool effective() const { return m_why.empty(); }
+    const std::string& why() const { return m_why; }
+
+private:
+    bool m_dropped = false;
+    std::string m_why;
+};
+
+}  // namespace profile_tool_test

@@ -1,0 +1,120 @@
+// Renders "Perfil de Quendral Tavimor" and its "Buscar archivos de Outlook…" to PNG files in the
+// folder given: the window, the search while it runs and when it is over, and the window with
+// the files it added. The search looks at a disk from Windows made in a temporary folder, with
+// copies of the sample files when the samples folder is given, and then at /usr, so that it is
+// still going when it is grabbed.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "profile_tool/find_dialog.h"
+#include "profile_tool/profile_stores.h"
+#include "profile_tool/profile_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using outlook::profile_tool::FindDialog;
+using outlook::profile_tool::ProfileStores;
+using outlook::profile_tool::ProfileWindow;
+
+// A sample copied in, or, without samples, a header of that content type and version.
+void put(const fs::path& target, const fs::path& sample, const char* type, int version) {
+    fs::create_directories(target.parent_path());
+    std::error_code error;
+    if (!sample.empty() && fs::copy_file(sample, target, error)) return;
+    std::string header(512, '\0');
+    header.replace(0, 4, "!BDN");
+    header.replace(8, 2, type);
+    header[10] = static_cast<char>(version);
+    std::ofstream(target, std::ios::binary) << header;
+}
+
+bool save(QWidget& widget, const QDir& folder, const char* name) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    if (!widget.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+QPushButton* button(QWidget& window, const QString& text) {
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (b->text() == text) return b;
+    }
+    std::fprintf(stderr, "no button %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <output folder> [samples folder]\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    QTranslator qtbase;
+    if (qtbase.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtbase);
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const fs::path samples = argc == 3 ? fs::path(argv[2]) : fs::path();
+    const auto sample = [&](const char* name) {
+        return samples.empty() ? samples : samples / name;
+    };
+
+    QTemporaryDir temporary;
+    const fs::path top = temporary.path().toStdString();
+    const fs::path disk = top / "media/ana/WINDOWS";
+    const fs::path ana = disk / "Users/ana";
+    const fs::path outlook = ana / "AppData/Local/Microsoft/Outlook";
+    put(outlook / "ana@example.com.ost", sample("outlook-com.ost"), "SO", 36);
+    put(outlook / "Outlook.pst", sample("outlook98.pst"), "SM", 14);
+    put(ana / "Documents/Outlook Files/Personal.pst", sample("outlook.pst"), "SM", 23);
+    put(ana / "Documents/Outlook Files/Archivo 2019.pst", sample("unicode-test.pst"), "SM", 23);
+    put(ana / "Documents/receta.pst", sample("not-a-pst.pst"), "", 0);
+    const fs::path location = top / "config/quendral-tavimor/profile";
+    fs::create_directories(location.parent_path());
+    std::ofstream(location) << (ana / "Documents/Outlook Files/Personal.pst").string() << '\n';
+
+    ProfileStores stores(location.string(), {{disk, 5}, {"/usr", 6}});
+    ProfileWindow window(stores);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    bool ok = save(window, out, "find-ventana.png");
+
+    button(window, QStringLiteral("Buscar archivos de &Outlook…"))->click();
+    FindDialog& dialog = *window.findDialog();
+    if (!QTest::qWaitForWindowExposed(&dialog)) return 1;
+    const bool going = QTest::qWaitFor(
+        [&] {
+            return dialog.list()->topLevelItemCount() == 4 &&
+                   dialog.progress()->text().startsWith(QStringLiteral("Buscando en /usr"));
+        },
+        10000);
+    ok = going && dialog.isSearching() && save(dialog, out, "find-buscando.png") && ok;
+    ok = QTest::qWaitFor([&] { return !dialog.isSearching(); }, 120000) && ok;
+    dialog.list()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    dialog.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ok = save(dialog, out, "find-resultado.png") && ok;
+    button(dialog, QStringLiteral("&Añadir al perfil"))->click();
+    ok = save(dialog, out, "find-anadidos.png") && ok;
+    dialog.close();
+    ok = save(window, out, "find-perfil.png") && ok;
+    return ok ? 0 : 1;
+}
