@@ -40,6 +40,11 @@ deb=$("$top/tools/package.sh" "$build")
 package=$(dpkg-deb --field "$deb" Package)
 echo "== $deb"
 dpkg-deb --field "$deb" Version Depends Recommends
+# The program reads every .pst and .ost itself; libpff is the tests' reader, never the package's.
+if dpkg-deb --field "$deb" Depends | grep -q libpff; then
+  echo "the package depends on libpff"
+  exit 1
+fi
 echo "== lintian"
 lintian --info "$deb"
 
@@ -53,6 +58,12 @@ trap 'remove >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 find /usr -xdev | sort >"$work/usr-before"
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y "$deb"
 dpkg -L "$package" | sort >"$work/files"
+for program in $(grep '^/usr/bin/' "$work/files"); do
+  if ldd "$program" | grep libpff; then
+    echo "$program links libpff"
+    exit 1
+  fi
+done
 
 # The programs run on a copy of the demo, as a user of their own, so that nothing they write
 # lands in the clone or in root's home.
