@@ -152,4 +152,18 @@ TEST_F(ContactExportTest, a_contact_that_cannot_be_fetched_ends_the_run_without_
     EXPECT_EQ(com::DispatchObject::liveObjects(), before);
 }
 
+TEST_F(ContactExportTest, a_run_that_fails_half_way_leaves_its_progress_painting_again) {
+    writeContacts({vcard("Ana")});
+    auto& ui = form().ui();
+    {
+        const ScriptedOutlook failing(outlookFailingAtTheSecondItem);
+        ModalBox box;
+        form().listaContactos();
+        ASSERT_EQ(box.seen().size(), 1u);
+    }
+    EXPECT_EQ(ui.lInfoContactos->text(), QString());
+    EXPECT_TRUE(ui.lInfoContactos->updatesEnabled());
+    EXPECT_TRUE(ui.bpContactos->updatesEnabled());
+}
+
 }  // namespace

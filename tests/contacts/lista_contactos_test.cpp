@@ -178,6 +178,19 @@ TEST_F(ContactExportTest, leaves_the_label_and_bar_at_the_last_contact) {
     EXPECT_EQ(bar.value(), 3);
 }
 
+TEST_F(ContactExportTest, the_progress_left_on_screen_is_the_last_one_set) {
+    std::vector<std::string> cards;
+    for (int i = 1; i <= 40; ++i) cards.push_back(vcard("Contacto " + std::to_string(i)));
+    writeContacts(cards);
+    auto& ui = form().ui();
+    exportContacts();
+    // What Qt was given to paint, and painting on again.
+    EXPECT_EQ(ui.lInfoContactos->text(), QStringLiteral("Obteniendo contacto 40 de 40"));
+    EXPECT_EQ(ui.bpContactos->value(), 40);
+    EXPECT_TRUE(ui.lInfoContactos->updatesEnabled());
+    EXPECT_TRUE(ui.bpContactos->updatesEnabled());
+}
+
 TEST_F(ContactExportTest, an_empty_folder_keeps_the_connecting_label_and_an_idle_bar) {
     writeContacts({vcard("Ana")});
     m_profile.makeStore("Carpetas personales", {"Archivo"});
