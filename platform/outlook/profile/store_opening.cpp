@@ -20,21 +20,17 @@ bool isDataFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::shared_ptr<const store::Store> openStoreAt(const std::filesystem::path& path) {
-    const std::string mend =
-        ". Corrija el perfil con \"" + std::string(store::kProfileToolName) + "\"";
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) {
-        throw store::StoreError("El almacén \"" + path.string() +
-                                "\" del perfil de Outlook no existe" + mend);
+        throw store::StoreError(store::profileToMendText("El almacén \"" + path.string() +
+                                                         "\" del perfil de Outlook no existe"));
     }
     if (std::filesystem::is_directory(status)) return directory::openDirectoryStore(path);
     if (isDataFile(path)) return pst::openPstStore(path);
-    throw store::StoreError(
+    throw store::StoreError(store::profileToMendText(
         "El almacén \"" + path.string() +
-        "\" del perfil de Outlook no es ni una carpeta de almacén ni un archivo "
-        ".pst u .ost" +
-        mend);
+        "\" del perfil de Outlook no es ni una carpeta de almacén ni un archivo .pst u .ost"));
 }
 
 }  // namespace outlook::profile
