@@ -33,6 +33,7 @@ struct FolderCase {
     const char* carpetaPersonal;
     const char* nombreContactos;
     const char* message;
+    friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class MissingFolderTest : public ContactExportTest,

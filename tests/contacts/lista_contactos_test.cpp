@@ -34,6 +34,7 @@ struct FieldsCase {
     std::vector<QCheckBox * Ui::TformMenuPrincipal::*> unchecked;
     std::string header;
     std::string line;
+    friend void PrintTo(const FieldsCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class CheckedFieldsTest : public ContactExportTest,
@@ -86,7 +87,8 @@ TEST_F(ContactExportTest, with_no_field_checked_the_header_is_one_empty_line_and
     EXPECT_EQ(ui.lInfoContactos->caption(), "Obteniendo contacto 4 de 4");
 }
 
-TEST_F(ContactExportTest, every_contact_number_passes_through_the_label_and_the_bar_ends_at_the_last) {
+TEST_F(ContactExportTest,
+       every_contact_number_passes_through_the_label_and_the_bar_ends_at_the_last) {
     std::vector<std::string> cards;
     for (int i = 1; i <= 250; ++i) cards.push_back(vcard("Contacto " + std::to_string(i)));
     writeContacts(cards);
@@ -111,6 +113,7 @@ TEST_F(ContactExportTest, every_contact_number_passes_through_the_label_and_the_
 struct LeftOutCase {
     const char* what;
     std::string card;
+    friend void PrintTo(const LeftOutCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class LeftOutTest : public ContactExportTest, public ::testing::WithParamInterface<LeftOutCase> {};
