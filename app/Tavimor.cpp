@@ -1,7 +1,10 @@
 #include <QIcon>
+#include <memory>
 
 #include "UnidadMenuPrincipal.h"
 #include "identity.h"
+#include "prompt/password_dialog.h"
+#include "store/password_prompt.h"
 #include "vcl/application.h"
 
 int main() {
@@ -12,6 +15,9 @@ int main() {
     QCoreApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
     QCoreApplication::setOrganizationName(QString::fromUtf8(identity::kCompanyName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));
+    // The stand-in Outlook has no window of its own; for a protected data file it asks through
+    // this one, as Outlook shows its own box.
+    outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
     int exitCode = 0;
     {
         // Creating the form runs folder discovery, whose message box may show before the form.

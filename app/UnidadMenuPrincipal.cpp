@@ -23,8 +23,14 @@ void disenarDlGuardar(vcl::SaveDialog& dialogo) {
 }  // namespace
 
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent)
-    : QWidget(parent), m_comandoConEntrada(*this), m_progresoEmail(std::chrono::milliseconds(40)) {
+    : QWidget(parent),
+      m_comandoConEntrada(*this),
+      m_progresoContactos(vcl::PacedProgress::kFrame),
+      m_progresoEmail(std::chrono::milliseconds(40)) {
     m_ui.setupUi(this);
+    // On a real display painting the bar and the label for every contact would cost ten times
+    // reading the contact.
+    m_progresoContactos.setControls({m_ui.bpContactos}, {m_ui.lInfoContactos});
     // Painting the bar and the two labels for every e-mail cost several times reading the
     // e-mail (a paint of the panel is most of a millisecond); a person following the progress
     // needs no more than 25 a second.

@@ -41,7 +41,9 @@ public:
 
     // The e-mail search holds it while it runs (see comando_con_entrada.h).
     ComandoConEntrada& comandoConEntrada() { return m_comandoConEntrada; }
-    // The search's progress panel, painted at most 25 times a second while a search runs.
+    // The progress of the contact export, painted at most once a frame while it runs, and the
+    // search's progress panel, at most 25 times a second while a search runs.
+    vcl::PacedProgress& progresoContactos() { return m_progresoContactos; }
     vcl::PacedProgress& progresoEmail() { return m_progresoEmail; }
 
 protected:
@@ -62,5 +64,6 @@ private:
     Ui::TformMenuPrincipal m_ui;
     vcl::SaveDialog m_dlGuardar;
     ComandoConEntrada m_comandoConEntrada;
+    vcl::PacedProgress m_progresoContactos;
     vcl::PacedProgress m_progresoEmail;
 };

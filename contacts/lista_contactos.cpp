@@ -6,7 +6,6 @@
 #include "UnidadMenuPrincipal.h"
 #include "com/automation.h"
 #include "text/text_list.h"
-#include "vcl/frame_pacer.h"
 #include "vcl/message_box.h"
 #include "vcl/message_loop.h"
 
@@ -97,28 +96,29 @@ void TformMenuPrincipal::listaContactos() {
         const std::int32_t n = carpeta().get("items").get("count").toInt();
         f.bpContactos->setMax(n);
 
-        // Every contact's number is set; on a real display painting the bar and the label for
-        // each would cost ten times reading the contact, so they paint once a frame.
-        vcl::FramePacer pintado;
-        for (std::int32_t i = 1; i <= n; ++i) {
-            f.bpContactos->setPosition(i);
-            f.lInfoContactos->setCaption("Obteniendo contacto " + std::to_string(i) + " de " +
-                                         std::to_string(f.bpContactos->max()));
-            if (pintado.paintDue(i == n)) {
+        {
+            // Every contact's number is set; the bar and the label paint once a frame, and the
+            // last number when the loop ends.
+            const vcl::PacedProgress::Run pintado(progresoContactos());
+            for (std::int32_t i = 1; i <= n; ++i) {
+                f.bpContactos->setPosition(i);
+                f.lInfoContactos->setCaption("Obteniendo contacto " + std::to_string(i) + " de " +
+                                             std::to_string(f.bpContactos->max()));
+                progresoContactos().step();
                 vcl::repaintNow(f.bpContactos);
                 vcl::repaintNow(f.lInfoContactos);
-            }
 
-            const com::Variant contacto = carpeta().call("items", {i});
-            try {
-                lineaContacto.clear();
-                for (const Campo& campo : kCampos) {
-                    if ((f.*campo.casilla)->isChecked())
-                        anadirCampo(contacto.get(campo.miembro).toText());
+                const com::Variant contacto = carpeta().call("items", {i});
+                try {
+                    lineaContacto.clear();
+                    for (const Campo& campo : kCampos) {
+                        if ((f.*campo.casilla)->isChecked())
+                            anadirCampo(contacto.get(campo.miembro).toText());
+                    }
+                    if (!lineaContacto.empty()) contactos.add(lineaContacto);
+                } catch (const std::exception&) {
+                    // A contact whose fields cannot be read (a distribution list) is left out.
                 }
-                if (!lineaContacto.empty()) contactos.add(lineaContacto);
-            } catch (const std::exception&) {
-                // A contact whose fields cannot be read (a distribution list) is left out.
             }
         }
         f.txtContactos->addLines(contactos);

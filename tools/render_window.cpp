@@ -10,9 +10,12 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "UnidadMenuPrincipal.h"
 #include "identity.h"
+#include "prompt/password_dialog.h"
+#include "store/password_prompt.h"
 #include "vcl/application.h"
 
 namespace {
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
     vcl::Application application;
     application.initialize();
     application.setTitle(identity::kProductName);
+    // As the program's start: a protected data file is asked for, and the box answered below.
+    outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
 
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, &answerBoxes);

@@ -20,7 +20,8 @@ std::string trimMessage(std::string_view message) {
 OleError OleError::fromCode(HRESULT code) {
     if (const auto text = systemMessage(code)) return OleError(trimMessage(*text), code);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "OLE error %.8X", static_cast<unsigned>(code));
+    // The table's texts are literals, so the format ends in a NUL.
+    std::snprintf(buffer, sizeof buffer, messages::kOleError.data(), static_cast<unsigned>(code));
     return OleError(buffer, code);
 }
 

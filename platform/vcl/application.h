@@ -22,7 +22,7 @@ public:
     static Application* instance();
 
     // Initialises COM for this thread as a single-threaded apartment, for every automation call
-    // that follows, and gives the stand-in Outlook its password prompt.
+    // that follows.
     void initialize();
     // Releases what initialize() took. Safe to call twice.
     void finalize();

@@ -14,6 +14,7 @@ void PacedProgress::setControls(std::initializer_list<ProgressBar*> bars,
 
 PacedProgress::Run::Run(PacedProgress& progress) : m_progress(progress) {
     m_progress.m_running = true;
+    m_progress.m_lastPaint.reset();
 }
 
 PacedProgress::Run::~Run() {
@@ -23,7 +24,14 @@ PacedProgress::Run::~Run() {
 }
 
 void PacedProgress::step() {
-    if (m_running) hold(!m_pacer.paintDue(false));
+    if (m_running) hold(!paintDue());
+}
+
+bool PacedProgress::paintDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastPaint && now - *m_lastPaint < m_interval) return false;
+    m_lastPaint = now;
+    return true;
 }
 
 void PacedProgress::hold(bool held) {

@@ -33,6 +33,7 @@ struct FolderCase {
     const char* carpetaPersonal;
     const char* nombreContactos;
     const char* message;
+    friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class MissingFolderTest : public ContactExportTest,
@@ -150,6 +151,20 @@ TEST_F(ContactExportTest, a_contact_that_cannot_be_fetched_ends_the_run_without_
     EXPECT_EQ(ui.lInfoContactos->caption(), "");
     EXPECT_TRUE(ui.bpContactos->isHidden());
     EXPECT_EQ(com::DispatchObject::liveObjects(), before);
+}
+
+TEST_F(ContactExportTest, a_run_that_fails_half_way_leaves_its_progress_painting_again) {
+    writeContacts({vcard("Ana")});
+    auto& ui = form().ui();
+    {
+        const ScriptedOutlook failing(outlookFailingAtTheSecondItem);
+        ModalBox box;
+        form().listaContactos();
+        ASSERT_EQ(box.seen().size(), 1u);
+    }
+    EXPECT_EQ(ui.lInfoContactos->text(), QString());
+    EXPECT_TRUE(ui.lInfoContactos->updatesEnabled());
+    EXPECT_TRUE(ui.bpContactos->updatesEnabled());
 }
 
 }  // namespace

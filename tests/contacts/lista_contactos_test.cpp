@@ -34,6 +34,7 @@ struct FieldsCase {
     std::vector<QCheckBox * Ui::TformMenuPrincipal::*> unchecked;
     std::string header;
     std::string line;
+    friend void PrintTo(const FieldsCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class CheckedFieldsTest : public ContactExportTest,
@@ -86,7 +87,8 @@ TEST_F(ContactExportTest, with_no_field_checked_the_header_is_one_empty_line_and
     EXPECT_EQ(ui.lInfoContactos->caption(), "Obteniendo contacto 4 de 4");
 }
 
-TEST_F(ContactExportTest, every_contact_number_passes_through_the_label_and_the_bar_ends_at_the_last) {
+TEST_F(ContactExportTest,
+       every_contact_number_passes_through_the_label_and_the_bar_ends_at_the_last) {
     std::vector<std::string> cards;
     for (int i = 1; i <= 250; ++i) cards.push_back(vcard("Contacto " + std::to_string(i)));
     writeContacts(cards);
@@ -111,6 +113,7 @@ TEST_F(ContactExportTest, every_contact_number_passes_through_the_label_and_the_
 struct LeftOutCase {
     const char* what;
     std::string card;
+    friend void PrintTo(const LeftOutCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class LeftOutTest : public ContactExportTest, public ::testing::WithParamInterface<LeftOutCase> {};
@@ -176,6 +179,19 @@ TEST_F(ContactExportTest, leaves_the_label_and_bar_at_the_last_contact) {
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 3);
     EXPECT_EQ(bar.value(), 3);
+}
+
+TEST_F(ContactExportTest, the_progress_left_on_screen_is_the_last_one_set) {
+    std::vector<std::string> cards;
+    for (int i = 1; i <= 40; ++i) cards.push_back(vcard("Contacto " + std::to_string(i)));
+    writeContacts(cards);
+    auto& ui = form().ui();
+    exportContacts();
+    // What Qt was given to paint, and painting on again.
+    EXPECT_EQ(ui.lInfoContactos->text(), QStringLiteral("Obteniendo contacto 40 de 40"));
+    EXPECT_EQ(ui.bpContactos->value(), 40);
+    EXPECT_TRUE(ui.lInfoContactos->updatesEnabled());
+    EXPECT_TRUE(ui.bpContactos->updatesEnabled());
 }
 
 TEST_F(ContactExportTest, an_empty_folder_keeps_the_connecting_label_and_an_idle_bar) {

@@ -20,6 +20,7 @@ struct BrokenCase {
     const char* file;
     std::string bytes;
     std::vector<std::string> items;
+    friend void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.what; }
 };
 
 std::string junk() {

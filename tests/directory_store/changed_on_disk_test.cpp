@@ -16,6 +16,7 @@ using outlook::directory::openDirectoryStore;
 struct Change {
     const char* what;
     std::function<void(const testing_support::TempDir&)> make;
+    friend void PrintTo(const Change& c, std::ostream* out) { *out << c.what; }
 };
 
 // Each change comes right after opening, within the same clock tick as the scan, which is the

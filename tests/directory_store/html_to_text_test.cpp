@@ -12,6 +12,7 @@ struct HtmlCase {
     const char* what;
     const char* html;
     const char* text;
+    friend void PrintTo(const HtmlCase& c, std::ostream* out) { *out << c.what; }
 };
 
 const HtmlCase kCases[] = {

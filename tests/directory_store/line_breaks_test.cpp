@@ -13,6 +13,7 @@ struct BreakCase {
     const char* what;
     std::string text;
     std::string expected;
+    friend void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.what; }
 };
 
 const BreakCase kCases[] = {

@@ -14,6 +14,7 @@ struct MailCase {
     const char* subject;
     const char* senderName;
     const char* body;
+    friend void PrintTo(const MailCase& c, std::ostream* out) { *out << c.what; }
 };
 
 const MailCase kCases[] = {

@@ -15,6 +15,7 @@ struct Utf8Case {
     const char* what;
     std::string bytes;
     bool valid;
+    friend void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.what; }
 };
 
 const Utf8Case kCases[] = {

@@ -21,6 +21,7 @@ struct ContactCase {
     const char* home;
     const char* homePage;
     const char* body;
+    friend void PrintTo(const ContactCase& c, std::ostream* out) { *out << c.what; }
 };
 
 const ContactCase kCases[] = {

@@ -90,6 +90,7 @@ struct FailureCase {
     bool outlookInstalled;
     bool profileWritten;
     std::string message;  // after the two CR
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class DiscoveryFailureTest : public DiscoveryTest,

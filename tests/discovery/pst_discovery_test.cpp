@@ -66,6 +66,7 @@ struct RefusedCase {
     const char* name;
     std::optional<QString> typed;
     const char* reason;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PstPasswordRefusedTest : public PstDiscoveryTest,

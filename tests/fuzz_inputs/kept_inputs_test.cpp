@@ -34,6 +34,10 @@ const Reader kReaders[] = {
 struct KeptInput {
     const Reader* reader;
     fs::path file;
+
+    friend void PrintTo(const KeptInput& kept, std::ostream* out) {
+        *out << kept.reader->target << '/' << kept.file.filename().string();
+    }
 };
 
 std::vector<KeptInput> keptInputs() {

@@ -46,6 +46,7 @@ struct SummaryCase {
     const char* what;
     std::vector<std::size_t> sizes;
     std::string size;  // after "Tamaño ocupado: "
+    friend void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class SummaryTest : public MailSearchTest, public ::testing::WithParamInterface<SummaryCase> {};
@@ -222,6 +223,7 @@ TEST_F(DuringSearchTest, each_button_gets_back_its_own_enabled_state) {
 struct CloseCase {
     const char* what;
     bool salir;
+    friend void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class CloseDuringSearchTest : public DuringSearchTest,

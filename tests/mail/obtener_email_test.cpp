@@ -171,6 +171,7 @@ struct MatchCase {
     bool asunto;
     bool cuerpo;
     std::vector<std::string> subjects;
+    friend void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class MatchTest : public MailSearchTest, public ::testing::WithParamInterface<MatchCase> {};
@@ -251,6 +252,7 @@ struct SplitCase {
     std::string body;  // quoted-printable
     bool soloAsunto;
     Lines lines;  // before the closing lines
+    friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class SplitTest : public MailSearchTest, public ::testing::WithParamInterface<SplitCase> {};

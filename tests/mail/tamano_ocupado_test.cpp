@@ -10,6 +10,13 @@ struct SizeCase {
     double bytes;
     char separador;
     std::string shown;
+
+    // The bytes and the separator, which tell one case from another: "1048575_bytes_dot".
+    std::string name() const {
+        return std::to_string(static_cast<long long>(bytes)) + "_bytes_" +
+               (separador == '.' ? "dot" : "comma");
+    }
+    friend void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name(); }
 };
 
 class TamanoOcupadoTest : public ::testing::TestWithParam<SizeCase> {};
@@ -27,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{1048575, '.', "1.024 KB"}, SizeCase{1048576, ',', "1 MB"},
                       SizeCase{1572864, ',', "2 MB"}, SizeCase{2000000, '.', "2 MB"},
                       SizeCase{1048576.0 * 1234.5, ',', "1,235 MB"},
-                      SizeCase{1048576.0 * 1234567, '.', "1.234.567 MB"}));
+                      SizeCase{1048576.0 * 1234567, '.', "1.234.567 MB"}),
+    [](const auto& param) { return param.param.name(); });
 
 }  // namespace

@@ -22,6 +22,7 @@ struct ChangeCase {
     const char* name;
     void (*change)(ProfileFile&);
     const char* written;
+    friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const ChangeCase kChanges[] = {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "com/ole_error.h"
 #include "server/server_registration.h"
 #include "standin/standin_fixture.h"
+#include "store/password_prompt.h"
 #include "text/code_page.h"
 
 namespace {
@@ -248,6 +251,24 @@ TEST_F(StandInTest, the_demo_profile_serves_its_store_through_the_layer) {
         ns.call("folders", {"Carpetas personales"}).call("folders", {"Bandeja de entrada"});
     EXPECT_GT(inbox.get("Items").get("count").toInt(), 0);
     EXPECT_FALSE(inbox.get("Items", {1}).get("Subject").toText().empty());
+}
+
+// The stand-in has no window of its own: only a program with one hands it a password prompt.
+TEST_F(StandInTest, without_a_prompt_a_protected_data_file_is_refused_as_not_given_every_time) {
+    const std::filesystem::path sample = TAVIMOR_SAMPLE_PST_DIR "/password.pst";
+    if (!std::filesystem::is_regular_file(sample)) GTEST_SKIP() << "no sample " << sample;
+    ASSERT_EQ(outlook::store::passwordPrompt(), nullptr);
+    const auto file = m_dir.path() / "stores" / "protegido.pst";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::copy_file(sample, file);
+    writeProfile("../../stores/protegido.pst\n");
+    const std::string first = messageOf([&] { connect().get("Folders"); });
+    EXPECT_NE(first.find(file.string()), std::string::npos) << first;
+    EXPECT_NE(first.find("está protegido por contraseña y no se ha dado la contraseña"),
+              std::string::npos)
+        << first;
+    // Nobody was asked, so there is no earlier answer to speak of.
+    EXPECT_EQ(messageOf([&] { connect().get("Folders"); }), first);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include "com/dispatch_object.h"
 #include "com/variant.h"
 
-// Checks shared by the objects' members: flags, argument counts, and how an index argument reads.
+// Checks shared by the server's members: flags, argument counts, how an index argument reads,
+// and how a call fails with a description.
 namespace outlook::server {
 
 bool isPropertyGet(std::uint16_t flags);
@@ -19,6 +20,7 @@ bool isMethodCall(std::uint16_t flags);
 // Fails the call with DISP_E_BADPARAMCOUNT unless the count is within [least, most].
 void expectArguments(const std::vector<com::Variant>& args, std::size_t least, std::size_t most);
 
+// Fails the call with the code and the description (UTF-8), which the client shows.
 [[noreturn]] void failWith(com::HRESULT code, const std::string& utf8Description);
 
 // An index argument: a number is a 1-based position, a text a name.

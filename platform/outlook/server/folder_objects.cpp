@@ -1,15 +1,12 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
+#include "server/collection_object.h"
 #include "server/object_model.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
 
 namespace {
-
-enum : com::DISPID { kCount = 1, kItem };
-
-constexpr com::MemberName kFoldersMembers[] = {{u"COUNT", kCount}, {u"ITEM", kItem}};
 
 // One folders collection: either the stores of a namespace or the subfolders of one folder.
 struct FolderList {
@@ -57,27 +54,13 @@ struct FolderList {
     }
 };
 
-class FoldersObject final : public com::DispatchObject {
+class FoldersObject final : public CollectionObject {
 public:
     explicit FoldersObject(FolderList list) : m_list(std::move(list)) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return kFoldersMembers; }
-
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
-        switch (id) {
-            case kCount:
-                if (!isPropertyGet(flags)) break;
-                expectArguments(args, 0, 0);
-                return com::Variant(static_cast<std::int32_t>(m_list.count()));
-            case com::DISPID_VALUE:
-            case kItem:
-                expectArguments(args, 1, 1);
-                return m_list.find(args[0]);
-        }
-        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
-    }
+    std::size_t count() const override { return m_list.count(); }
+    com::Variant item(const com::Variant& key) const override { return m_list.find(key); }
 
 private:
     FolderList m_list;

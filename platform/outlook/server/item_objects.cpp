@@ -4,6 +4,7 @@
 
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
+#include "server/collection_object.h"
 #include "server/object_model.h"
 #include "store/item_kind.h"
 #include "text/code_page.h"
@@ -15,31 +16,15 @@ namespace {
 using store::ItemKind;
 using store::ItemRecord;
 
-enum : com::DISPID { kCount = 1, kItem };
-
-constexpr com::MemberName kItemsMembers[] = {{u"COUNT", kCount}, {u"ITEM", kItem}};
-
-class ItemsObject final : public com::DispatchObject {
+class ItemsObject final : public CollectionObject {
 public:
     ItemsObject(StorePtr owner, const store::Folder& folder)
         : m_owner(std::move(owner)), m_folder(folder) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return kItemsMembers; }
-
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
-        switch (id) {
-            case kCount:
-                if (!isPropertyGet(flags)) break;
-                expectArguments(args, 0, 0);
-                return com::Variant(static_cast<std::int32_t>(m_folder.itemCount()));
-            case com::DISPID_VALUE:
-            case kItem:
-                expectArguments(args, 1, 1);
-                return findItem(m_owner, m_folder, args[0]);
-        }
-        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
+    std::size_t count() const override { return m_folder.itemCount(); }
+    com::Variant item(const com::Variant& key) const override {
+        return findItem(m_owner, m_folder, key);
     }
 
 private:

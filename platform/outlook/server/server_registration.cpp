@@ -2,9 +2,7 @@
 
 #include "com/com_runtime.h"
 #include "com/object_factory.h"
-#include "prompt/password_dialog.h"
 #include "server/object_model.h"
-#include "store/password_prompt.h"
 
 namespace outlook::server {
 
@@ -14,9 +12,9 @@ namespace {
 constexpr com::CLSID kOutlookApplication = {
     0x0006F03A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-// Installing Outlook registers its class, and Outlook brings its own window for passwords.
-const bool g_registeredAtStartUp =
-    (registerServer(), store::setPasswordPrompt(std::make_shared<prompt::PasswordDialog>()), true);
+// Installing Outlook registers its class. Its window for passwords is no part of the server: a
+// program with a window hands it over at start-up (store::setPasswordPrompt).
+const bool g_registeredAtStartUp = (registerServer(), true);
 
 }  // namespace
 

@@ -2,23 +2,18 @@
 
 #include <map>
 
-#include "com/dispatch_object.h"
 #include "profile/store_opening.h"
-#include "text/code_page.h"
+#include "server/arguments.h"
 
 namespace outlook::server {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& description) {
-    throw com::DispatchError{com::E_FAIL, text::utf8ToUtf16(description)};
-}
-
 std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& path) {
     try {
         return profile::openStoreAt(path);
     } catch (const store::StoreError& e) {
-        fail(e.what());
+        failWith(com::E_FAIL, e.what());
     }
 }
 

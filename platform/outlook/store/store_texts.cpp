@@ -48,4 +48,12 @@ std::string noContactsFolderText(std::string_view storeName, std::string_view wh
     return text;
 }
 
+std::string profileToMendText(std::string_view whatIsWrong) {
+    std::string text(whatIsWrong);
+    text += ". Corrija el perfil con \"";
+    text += kProfileToolName;
+    text += "\"";
+    return text;
+}
+
 }  // namespace outlook::store

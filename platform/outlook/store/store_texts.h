@@ -18,4 +18,7 @@ std::string noContactsFolderText(std::string_view storeName, std::string_view wh
 // The profile tool's name, for descriptions that tell the user where to mend the profile.
 inline constexpr std::string_view kProfileToolName = "Perfil de Quendral Tavimor";
 
+// What is wrong with a line of the profile, followed by where to correct it.
+std::string profileToMendText(std::string_view whatIsWrong);
+
 }  // namespace outlook::store
