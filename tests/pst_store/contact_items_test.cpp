@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "pst_store/sample_pst.h"
 
 namespace {
@@ -17,6 +19,7 @@ struct ContactCase {
     const char* business;
     const char* home;
     const char* homePage;
+    friend void PrintTo(const ContactCase& c, std::ostream* out) { *out << c.fullName; }
 };
 
 // As readpst (libpst) exports the same contacts, but for the full name: readpst's FN is the
@@ -81,6 +84,7 @@ struct ContactsFolderCase {
     const char* file;
     const char* folder;
     const char* why;
+    friend void PrintTo(const ContactsFolderCase& c, std::ostream* out) { *out << c.file; }
 };
 
 class DefaultContactsFolderTest : public pst_testing::SamplePstTest,

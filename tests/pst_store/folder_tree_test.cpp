@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 
@@ -13,6 +15,7 @@ struct TreeCase {
     const char* storeName;
     std::vector<std::string> topFolders;  // in the file's order
     std::vector<std::size_t> itemCounts;  // of the top folders, same order
+    friend void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.file; }
 };
 
 class FolderTreeTest : public pst_testing::SamplePstTest,

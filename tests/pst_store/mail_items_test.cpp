@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "pst_store/sample_pst.h"
 
 namespace {
@@ -50,6 +52,7 @@ struct MailCase {
     const char* sender;
     double size;
     const char* bodyStart;
+    friend void PrintTo(const MailCase& c, std::ostream* out) { *out << c.file; }
 };
 
 class MailFieldsTest : public pst_testing::SamplePstTest,
@@ -86,6 +89,7 @@ struct PostCase {
     const char* folder;  // nullptr: the top of the store
     const char* subject;
     const char* body;
+    friend void PrintTo(const PostCase& c, std::ostream* out) { *out << c.file; }
 };
 
 class PostStringsTest : public pst_testing::SamplePstTest,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <optional>
 
@@ -141,6 +143,7 @@ struct MalformedCase {
     std::function<void(std::string&, const Sample&)> damage;
     bool failsTheItem;  // else opening the file fails
     const char* reason;
+    friend void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const MalformedCase kCases[] = {

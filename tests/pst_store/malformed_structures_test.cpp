@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "pst/format/block_crypt.h"
@@ -97,6 +99,7 @@ struct MalformedCase {
     // The item that fails alone; nothing: opening the file fails.
     std::optional<std::size_t> failingItem;
     const char* reason;
+    friend void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const MalformedCase kCases[] = {

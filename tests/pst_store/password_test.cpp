@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "pst/password_gate.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
@@ -62,6 +64,7 @@ struct RefusalCase {
     std::optional<std::string> answer;
     const char* saying;
     const char* later;  // what opening it again in the same process says
+    friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PasswordRefusalTest : public PasswordTest, public testing::WithParamInterface<RefusalCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 #include "libpff/libpff_nodes.h"
@@ -49,6 +51,7 @@ std::string contentsOf(const outlook::store::Store& store) {
 struct AgreementCase {
     const char* file;
     std::optional<std::string> password;
+    friend void PrintTo(const AgreementCase& c, std::ostream* out) { *out << c.file; }
 };
 
 class ReaderAgreementTest : public pst_testing::SamplePstTest,

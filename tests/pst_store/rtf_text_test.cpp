@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "pst/messaging/item_properties.h"
 #include "libpff/libpff_handles.h"
 #include "libpff/libpff_properties.h"
@@ -19,6 +21,7 @@ struct RtfCase {
     const char* rtf;
     Origin origin;
     const char* text;
+    friend void PrintTo(const RtfCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const RtfCase kCases[] = {
@@ -80,6 +83,7 @@ struct SampleRtfCase {
     const char* file;
     std::vector<int> folderPath;  // sub folder indices from the file's root folder
     int message;
+    friend void PrintTo(const SampleRtfCase& c, std::ostream* out) { *out << c.file; }
 };
 
 std::string collapsedWhitespace(std::string_view text) {
