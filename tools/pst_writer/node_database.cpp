@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "block_encoding.h"
-#include "checksum.h"
 #include "little_endian.h"
+#include "pst/ndb/block_crypt.h"
 
 namespace pst_writer {
 
@@ -57,6 +57,12 @@ std::size_t reservedPages(std::uint64_t region) {
     return 1 + hasPMap(region) + hasFMap(region) + hasFPMap(region);
 }
 
+// The signature of a page or block: its offset and its id folded into 16 bits.
+std::uint16_t blockSignature(std::uint64_t offset, std::uint64_t bid) {
+    offset ^= bid;
+    return static_cast<std::uint16_t>((offset >> 16) ^ offset);
+}
+
 std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
 }
@@ -64,7 +70,7 @@ std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
 std::string pageWithTrailer(std::string page, std::uint8_t type, std::uint16_t signature,
                             std::uint64_t bid) {
     page.resize(kPageSize - kTrailerSize, '\0');
-    const std::uint32_t crc = crc32(page);
+    const std::uint32_t crc = outlook::pst::formatChecksum(page);
     put8(page, type);
     put8(page, type);
     put16(page, signature);
@@ -258,7 +264,7 @@ Bid NodeDatabase::writeBlock(std::string data, bool internal) {
     if (!internal) encodeBlock(data, m_encryption, bid);
     const std::size_t total = alignUp(data.size() + kTrailerSize, 64);
     const std::uint64_t offset = allocate(total, 64);
-    const std::uint32_t crc = crc32(data);
+    const std::uint32_t crc = outlook::pst::formatChecksum(data);
     data.resize(total - kTrailerSize, '\0');
     put16(data, size);
     put16(data, blockSignature(offset, bid));
@@ -442,10 +448,10 @@ void NodeDatabase::writeHeader(PageRef nodeTree, PageRef blockTree) {
     put8(h, cryptMethod(m_encryption));
     put16(h, 0);
     put64(h, m_nextBid);  // bidNextB
-    const std::uint32_t full = crc32(std::string_view(h).substr(8, 516));
+    const std::uint32_t full = outlook::pst::formatChecksum(std::string_view(h).substr(8, 516));
     put32(h, full);
     h.append(36, '\0');
-    set32(h, 4, crc32(std::string_view(h).substr(8, 471)));
+    set32(h, 4, outlook::pst::formatChecksum(std::string_view(h).substr(8, 471)));
     writeAt(0, h);
 }
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "checksum.h"
 #include "compressed_rtf.h"
 #include "little_endian.h"
 #include "node_database.h"
 #include "property_context.h"
+#include "pst/ndb/block_crypt.h"
 #include "table_context.h"
 
 namespace pst_writer {
@@ -247,7 +247,7 @@ public:
 
 private:
     static std::uint32_t seedOf(const Store& store) {
-        return crc32(store.displayName, 0x5A5A5A5A) ^ 0x00C0FFEE;
+        return outlook::pst::formatChecksum("seed:" + store.displayName) ^ 0x00C0FFEE;
     }
 
     std::string entryIdOf(Nid nid) const {
@@ -279,7 +279,9 @@ private:
 
 void StoreWriter::write() {
     // The store's provider UID, which every entry id in the file carries.
-    for (std::uint32_t i = 0; i < 4; ++i) put32(m_uid, crc32(m_store.displayName, 0x1000 + i));
+    for (char i = '0'; i < '4'; ++i) {
+        put32(m_uid, outlook::pst::formatChecksum(std::string("uid") + i + m_store.displayName));
+    }
     std::uint32_t next = kFirstUserIndex;
     m_searchRootNid = nidOf(next++, kTypeFolder);
     m_top = plan(m_store.top, next);
@@ -587,7 +589,7 @@ ItemSource itemsFrom(std::vector<Item> items) {
 }
 
 std::uint32_t passwordChecksum(std::string_view password) {
-    return crc32(password);
+    return outlook::pst::formatChecksum(password);
 }
 
 void writePst(const std::filesystem::path& file, const Store& store) {
