@@ -2,14 +2,13 @@
 
 #include "heap_on_node.h"
 #include "little_endian.h"
+#include "store_nodes.h"
 
 namespace pst_writer {
 
 namespace {
 
 constexpr std::uint8_t kPropertyContextSignature = 0xBC;
-// Subnodes that hold single large values carry the "LTP" node type.
-constexpr Nid kValueNodeType = 0x1F;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ NodeBlocks PropertyContextWriter::write(NodeDatabase& file,
         } else if (value.bytes.size() <= kMaxHeapAllocation) {
             reference = heap.allocate(value.bytes);
         } else {
-            const Nid nid = (nextValueNode++ << 5) | kValueNodeType;
+            const Nid nid = nidOf(nextValueNode++, kTypeValue);
             subnodes.push_back({nid, {file.writeData(value.bytes), 0}});
             reference = nid;
         }
