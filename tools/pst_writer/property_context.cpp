@@ -32,6 +32,10 @@ NodeBlocks PropertyContextWriter::write(NodeDatabase& file,
                         std::uint32_t(static_cast<unsigned char>(inline4[1])) << 8 |
                         std::uint32_t(static_cast<unsigned char>(inline4[2])) << 16 |
                         std::uint32_t(static_cast<unsigned char>(inline4[3])) << 24;
+        } else if (value.bytes.empty()) {
+            // An empty value has no allocation: Outlook names none (heap id 0), and readpst
+            // reads an empty allocation as a name, where it takes none for no name at all.
+            reference = 0;
         } else if (value.bytes.size() <= kMaxHeapAllocation) {
             reference = heap.allocate(value.bytes);
         } else {
