@@ -25,6 +25,10 @@ TableRow hierarchyRow(const Folder& folder) {
     return row;
 }
 
+void FolderWriter::addProperty(Nid folder, std::uint16_t id, PropertyValue value) {
+    m_extra[folder].emplace_back(id, std::move(value));
+}
+
 void FolderWriter::writeTree(const FolderPlan& p, Nid parent) {
     const Folder& folder = *p.folder;
     const Nid folderNid = nidOf(p.index, kTypeFolder);
@@ -53,6 +57,9 @@ void FolderWriter::writeNodes(Nid nid, Nid parent, const Folder& folder,
         pc.set(tags::kContainerClass, unicodeValue(folder.containerClass));
     }
     if (folder.hidden) pc.set(tags::kAttrHidden, booleanValue(true));
+    if (const auto extra = m_extra.find(nid); extra != m_extra.end()) {
+        for (const auto& [id, value] : extra->second) pc.set(id, value);
+    }
     const NodeBlocks folderBlocks = pc.write(m_file);
 
     TableWriter hierarchy(m_file, hierarchyColumns());

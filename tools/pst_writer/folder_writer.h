@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "entry_ids.h"
@@ -27,6 +29,10 @@ class FolderWriter {
 public:
     FolderWriter(NodeDatabase& file, const EntryIds& ids) : m_file(file), m_ids(ids) {}
 
+    // Properties that a particular folder gets beside its own (the Inbox of an .ost keeps the
+    // entry ids of the special folders).
+    void addProperty(Nid folder, std::uint16_t id, PropertyValue value);
+
     // The folder's messages, then its subfolders' trees, then its own nodes.
     void writeTree(const FolderPlan& p, Nid parent);
     // A folder's four nodes, with its messages' rows already written as `contents`.
@@ -38,6 +44,7 @@ public:
 private:
     NodeDatabase& m_file;
     const EntryIds& m_ids;
+    std::map<Nid, std::vector<std::pair<std::uint16_t, PropertyValue>>> m_extra;
 };
 
 }  // namespace pst_writer

@@ -1,11 +1,13 @@
 #include "pst_writer.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "entry_ids.h"
 #include "folder_plan.h"
 #include "folder_writer.h"
 #include "little_endian.h"
+#include "mailbox_layout.h"
 #include "named_properties.h"
 #include "property_context.h"
 #include "pst/ndb/block_crypt.h"
@@ -21,6 +23,8 @@ namespace tags = outlook::pst::tags;
 
 // PR_VALID_FOLDER_MASK: the IPM subtree and the finder are valid.
 constexpr std::int32_t kIpmSubtreeAndFinderValid = 0x81;
+// What an .ost's message store keeps in PR_PST_PASSWORD: no password.
+constexpr std::uint32_t kOstNoPassword = 0xFFFFFFFF;
 
 std::uint32_t seedOf(const Store& store) {
     return outlook::pst::formatChecksum("seed:" + store.displayName) ^ 0x00C0FFEE;
@@ -35,11 +39,19 @@ std::string uidOf(const Store& store) {
     return uid;
 }
 
+std::vector<Subfolder> subfoldersOf(const FolderPlan& p) {
+    std::vector<Subfolder> subfolders;
+    for (const auto& child : p.children) {
+        subfolders.push_back({nidOf(child.index, kTypeFolder), child.folder});
+    }
+    return subfolders;
+}
+
 class StoreWriter {
 public:
     StoreWriter(const std::filesystem::path& file, const Store& store)
         : m_store(store),
-          m_file(file, store.encryption, seedOf(store)),
+          m_file(file, store.format, store.encryption, seedOf(store)),
           m_ids(uidOf(store)),
           m_folders(m_file, m_ids) {
         m_searchRoot.name = "Search Root";
@@ -48,6 +60,8 @@ public:
     void write();
 
 private:
+    bool isOst() const { return m_store.format == FileFormat::Ost; }
+    bool namesIpmSubtree() const { return m_store.namesIpmSubtree.value_or(!isOst()); }
     void writeMessageStore();
     void writeRootFolder(const std::vector<Subfolder>& subfolders);
     void writeEmptyNode(Nid nid);
@@ -63,22 +77,50 @@ private:
     Nid m_topNid = 0;
     Nid m_finderNid = 0;
     Nid m_contactsNid = 0;
+    // The folder that keeps the contacts folder's entry id.
+    Nid m_contactsIdHolder = kRootFolder;
 };
 
 void StoreWriter::write() {
     std::uint32_t next = kFirstUserIndex;
-    // The search root: where Outlook keeps search folders, beside the IPM subtree.
-    m_finderNid = nidOf(next++, kTypeFolder);
-    m_top = plan(m_store.top, next);
-    m_topNid = nidOf(m_top.index, kTypeFolder);
+    std::unique_ptr<MailboxLayout> mailbox;
+    if (isOst()) {
+        if (m_store.password) throw std::invalid_argument("an .ost has no password");
+        if (m_store.top.items.count != 0) {
+            throw std::invalid_argument("an .ost keeps no items in its IPM subtree");
+        }
+        mailbox = std::make_unique<MailboxLayout>(m_store.top);
+        m_top = plan(m_store.top, next);
+        m_topNid = mailbox->ipmSubtree();
+        m_finderNid = mailbox->finder();
+    } else {
+        // The search root: where Outlook keeps search folders, beside the IPM subtree.
+        m_finderNid = nidOf(next++, kTypeFolder);
+        m_top = plan(m_store.top, next);
+        m_topNid = nidOf(m_top.index, kTypeFolder);
+    }
     if (const FolderPlan* contacts =
             findPlanned(m_top, [](const Folder& f) { return f.defaultContacts; })) {
         m_contactsNid = nidOf(contacts->index, kTypeFolder);
     }
+    if (const FolderPlan* inbox = findPlanned(m_top, [](const Folder& f) { return f.inbox; });
+        inbox && isOst()) {
+        m_contactsIdHolder = nidOf(inbox->index, kTypeFolder);
+    }
+    if (m_contactsNid != 0 && m_contactsIdHolder != kRootFolder) {
+        m_folders.addProperty(m_contactsIdHolder, tags::kIpmContactEntryId,
+                              binaryValue(m_ids.of(m_contactsNid)));
+    }
 
-    writeFixedNodes({{m_finderNid, &m_searchRoot}, {m_topNid, &m_store.top}});
-    m_folders.writeNodes(m_finderNid, kRootFolder, m_searchRoot, {}, m_folders.emptyContents());
-    m_folders.writeTree(m_top, kRootFolder);
+    if (mailbox) {
+        writeFixedNodes(mailbox->rootSubfolders());
+        mailbox->write(m_folders, subfoldersOf(m_top));
+        for (const auto& child : m_top.children) m_folders.writeTree(child, m_topNid);
+    } else {
+        writeFixedNodes({{m_finderNid, &m_searchRoot}, {m_topNid, &m_store.top}});
+        m_folders.writeNodes(m_finderNid, kRootFolder, m_searchRoot, {}, m_folders.emptyContents());
+        m_folders.writeTree(m_top, kRootFolder);
+    }
     m_file.finish();
 }
 
@@ -101,10 +143,14 @@ void StoreWriter::writeMessageStore() {
     PropertyContextWriter pc;
     pc.set(tags::kRecordKey, binaryValue(m_ids.uid()));
     pc.set(tags::kDisplayName, unicodeValue(m_store.displayName));
-    pc.set(tags::kIpmSubtreeEntryId, binaryValue(m_ids.of(m_topNid)));
-    pc.set(tags::kFinderEntryId, binaryValue(m_ids.of(m_finderNid)));
-    pc.set(tags::kValidFolderMask, int32Value(kIpmSubtreeAndFinderValid));
-    if (m_store.password) {
+    if (namesIpmSubtree()) {
+        pc.set(tags::kIpmSubtreeEntryId, binaryValue(m_ids.of(m_topNid)));
+        pc.set(tags::kFinderEntryId, binaryValue(m_ids.of(m_finderNid)));
+        pc.set(tags::kValidFolderMask, int32Value(kIpmSubtreeAndFinderValid));
+    }
+    if (isOst()) {
+        pc.set(tags::kPstPassword, int32Value(static_cast<std::int32_t>(kOstNoPassword)));
+    } else if (m_store.password) {
         pc.set(tags::kPstPassword,
                int32Value(static_cast<std::int32_t>(passwordChecksum(*m_store.password))));
     }
@@ -118,7 +164,7 @@ void StoreWriter::writeRootFolder(const std::vector<Subfolder>& subfolders) {
     pc.set(tags::kContentCount, int32Value(0));
     pc.set(tags::kContentUnreadCount, int32Value(0));
     pc.set(tags::kSubfolders, booleanValue(true));
-    if (m_contactsNid != 0) {
+    if (m_contactsNid != 0 && m_contactsIdHolder == kRootFolder) {
         pc.set(tags::kIpmContactEntryId, binaryValue(m_ids.of(m_contactsNid)));
     }
     const NodeBlocks folder = pc.write(m_file);

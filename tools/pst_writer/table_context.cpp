@@ -80,13 +80,13 @@ void TableWriter::addRow(std::uint32_t rowId, const TableRow& values) {
     m_rowIndex.add(key, index);
     m_rows += row;
     if (!m_rowsInSubnode && m_rows.size() > kMaxHeapAllocation) m_rowsInSubnode = true;
-    const std::size_t perBlock = kMaxBlockData / m_rowSize;
+    const std::size_t perBlock = m_file.maxBlockData() / m_rowSize;
     while (m_rowsInSubnode && m_rows.size() >= perBlock * m_rowSize) flushRowBlock();
 }
 
 // Rows never straddle blocks: each block of the row matrix holds whole rows.
 void TableWriter::flushRowBlock() {
-    const std::size_t perBlock = kMaxBlockData / m_rowSize;
+    const std::size_t perBlock = m_file.maxBlockData() / m_rowSize;
     const std::size_t bytes = std::min(m_rows.size(), perBlock * m_rowSize);
     m_rowBlocks.push_back(m_file.writeBlock(m_rows.substr(0, bytes)));
     m_rowBlockSizes.push_back(static_cast<std::uint32_t>(bytes));
