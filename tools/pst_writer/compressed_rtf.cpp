@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "checksum.h"
 #include "little_endian.h"
+#include "pst/format/block_crypt.h"
 #include "pst/messaging/rtf_dictionary.h"
 
 namespace pst_writer {
@@ -109,7 +109,7 @@ std::string compressRtf(std::string_view rtf) {
     put32(out, static_cast<std::uint32_t>(body.size() + 12));
     put32(out, static_cast<std::uint32_t>(rtf.size()));
     put32(out, kCompressedMagic);
-    put32(out, crc32(body));
+    put32(out, outlook::pst::formatChecksum(body));
     return out + body;
 }
 

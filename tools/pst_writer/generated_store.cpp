@@ -93,11 +93,14 @@ Item generatedContact(std::uint64_t seed, std::size_t index) {
 }
 
 Store generatedStore(const GeneratedStoreOptions& options) {
+    const bool ost = options.format == FileFormat::Ost;
     Store store;
-    store.displayName = "Generated Personal Folders";
+    store.format = options.format;
+    store.displayName = ost ? "" : "Generated Personal Folders";
     store.encryption = options.encryption;
     store.password = options.password;
-    store.top.name = "Top of Personal Folders";
+    store.namesIpmSubtree = options.namesIpmSubtree;
+    store.top.name = ost ? "IPM_SUBTREE" : "Top of Personal Folders";
 
     const std::size_t folders = options.folders == 0 ? 1 : options.folders;
     std::size_t first = 0;
@@ -106,6 +109,7 @@ Store generatedStore(const GeneratedStoreOptions& options) {
         Folder folder;
         folder.name = f == 0 ? "Inbox" : "Folder " + std::to_string(f + 1) + " – Ωμέγα";
         folder.containerClass = "IPF.Note";
+        folder.inbox = f == 0;
         const std::uint64_t seed = options.seed;
         const BodyMix bodies = options.bodies;
         folder.items = {count, [seed, bodies, first](std::size_t i) {
@@ -147,6 +151,16 @@ Store generatedStore(const GeneratedStoreOptions& options) {
     meeting.endTime = 1705399200;
     calendar.items = itemsFrom({meeting});
     store.top.subfolders.push_back(std::move(calendar));
+
+    if (ost) {
+        for (const char* name : {"Conversation Action Settings", "Quick Step Settings"}) {
+            Folder hidden;
+            hidden.name = name;
+            hidden.containerClass = "IPF.Configuration";
+            hidden.hidden = true;
+            store.top.subfolders.push_back(std::move(hidden));
+        }
+    }
     return store;
 }
 

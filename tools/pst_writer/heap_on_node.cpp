@@ -11,25 +11,27 @@ namespace {
 constexpr std::uint8_t kHeapSignature = 0xEC;
 constexpr std::uint8_t kTreeSignature = 0xB5;
 
-// Fill levels: how much room a block has left, in the format's sixteen steps.
-std::uint8_t fillLevel(std::size_t freeBytes) {
+// Fill levels: how much room a block has left, in the format's sixteen steps. The steps are
+// those of 8 KiB blocks, scaled to the file's blocks.
+std::uint8_t fillLevel(std::size_t freeBytes, std::size_t blockData) {
     constexpr std::size_t kSteps[] = {3584, 2560, 2048, 1792, 1536, 1280, 1024, 768,
                                       512,  256,  128,  64,   32,   16,   8};
+    const std::size_t scale = (blockData + 4096) / 8192;
     for (std::uint8_t level = 0; level < 15; ++level) {
-        if (freeBytes >= kSteps[level]) return level;
+        if (freeBytes >= kSteps[level] * scale) return level;
     }
     return 15;
 }
 
 void putFillLevels(std::string& out, const std::vector<std::uint16_t>& sizes, std::size_t first,
-                   std::size_t count) {
+                   std::size_t count, std::size_t blockData) {
     for (std::size_t i = 0; i < count; i += 2) {
         std::uint8_t byte = 0;
         for (std::size_t half = 0; half < 2; ++half) {
             const std::size_t block = first + i + half;
             // A block that does not exist counts as empty.
             const std::uint8_t level =
-                block < sizes.size() ? fillLevel(kMaxBlockData - sizes[block]) : 0;
+                block < sizes.size() ? fillLevel(blockData - sizes[block], blockData) : 0;
             byte |= static_cast<std::uint8_t>(level << (4 * half));
         }
         put8(out, byte);
@@ -54,17 +56,20 @@ std::size_t HeapWriter::headerSize(std::size_t block) const {
 
 bool HeapWriter::fits(std::size_t bytes) const {
     const std::size_t end = (m_data.size() + bytes + 1) / 2 * 2;
-    return end + 4 + 2 * (m_starts.size() + 2) <= kMaxBlockData &&
-           m_starts.size() < 2047;  // the allocation index has 11 bits
+    return end + 4 + 2 * (m_starts.size() + 2) <= m_file.maxBlockData() &&
+           m_starts.size() + 1 < (std::size_t(1) << m_file.layout().heapIndexBits);
 }
 
 Hid HeapWriter::allocate(std::string_view bytes) {
     if (bytes.size() > kMaxHeapAllocation) throw std::logic_error("heap allocation too large");
     if (!fits(bytes.size())) closeBlock();
-    if (m_block > 0xFFFF) throw std::length_error("the heap is too large");
+    const unsigned blockShift = 5 + m_file.layout().heapIndexBits;
+    if (m_block >= (std::size_t(1) << (32 - blockShift))) {
+        throw std::length_error("the heap is too large");
+    }
     m_starts.push_back(static_cast<std::uint16_t>(m_data.size()));
     m_data.append(bytes);
-    return static_cast<Hid>((m_block << 16) | (m_starts.size() << 5));
+    return static_cast<Hid>((m_block << blockShift) | (m_starts.size() << 5));
 }
 
 void HeapWriter::closeBlock() {
@@ -97,11 +102,11 @@ Bid HeapWriter::finish(Hid userRoot) {
             data[3] = static_cast<char>(m_clientSignature);
             set32(data, 4, userRoot);
             std::string levels;
-            putFillLevels(levels, m_sizes, 0, 8);
+            putFillLevels(levels, m_sizes, 0, 8, m_file.maxBlockData());
             data.replace(8, 4, levels);
         } else {
             std::string levels;
-            putFillLevels(levels, m_sizes, block, 128);
+            putFillLevels(levels, m_sizes, block, 128, m_file.maxBlockData());
             data.replace(2, 64, levels);
         }
         m_bids[block] = m_file.writeBlock(std::move(data));

@@ -9,9 +9,10 @@
 #include "node_database.h"
 
 // The heap of a node: allocations of up to 3580 bytes in the node's blocks, each found by a
-// heap id (block index and allocation index). Full blocks are written as they fill; only the
-// first block (whose header names the heap's root) and the blocks with fill-level bitmaps wait
-// for the end, so a heap of any size takes one block or two of memory.
+// heap id (block index and allocation index, in the bits the file's layout gives them). Full blocks
+// are written as they fill; only the first block (whose header names the heap's root) and the
+// blocks with fill-level bitmaps wait for the end, so a heap of any size takes one block or two of
+// memory.
 namespace pst_writer {
 
 using Hid = std::uint32_t;

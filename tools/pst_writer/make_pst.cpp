@@ -1,6 +1,7 @@
-// make-pst: writes a made-up Unicode .pst for tests and benchmarks.
-//   make-pst OUT.pst --messages N [--folders F] [--contacts M] [--body-kind plain|html|rtf|mixed]
-//            [--encryption none|compressible|high] [--password P] [--seed S]
+// make-pst: writes a made-up Unicode .pst, or an Outlook 2013+ .ost, for tests and benchmarks.
+//   make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M]
+//            [--body-kind plain|html|rtf|mixed] [--encryption none|compressible|high]
+//            [--password P] [--store-names-subtree yes|no] [--seed S]
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -13,9 +14,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: make-pst OUT.pst --messages N [--folders F] [--contacts M]\n"
-    "                [--body-kind plain|html|rtf|mixed] [--encryption none|compressible|high]\n"
-    "                [--password P] [--seed S]\n";
+    "usage: make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M]\n"
+    "                [--body-kind plain|html|rtf|mixed]\n"
+    "                [--encryption none|compressible|high] [--password P]\n"
+    "                [--store-names-subtree yes|no] [--seed S]\n"
+    "  --format ost: an Outlook 2013+ .ost (4 KiB pages, compressed blocks), whose message\n"
+    "  store names no IPM subtree unless --store-names-subtree yes; it takes no password.\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "make-pst: %s\n%s", problem.c_str(), kUsage);
@@ -37,6 +41,7 @@ bool number(std::string_view text, std::uint64_t& out) {
 int main(int argc, char** argv) {
     using pst_writer::BodyMix;
     using pst_writer::Encryption;
+    using pst_writer::FileFormat;
     pst_writer::GeneratedStoreOptions options;
     std::string out;
     bool haveMessages = false;
@@ -61,6 +66,12 @@ int main(int argc, char** argv) {
             options.folders = n;
         } else if (arg == "--contacts" && number(value, n)) {
             options.contacts = n;
+        } else if (arg == "--format" && value == "pst") {
+            options.format = FileFormat::Pst;
+        } else if (arg == "--format" && value == "ost") {
+            options.format = FileFormat::Ost;
+        } else if (arg == "--store-names-subtree" && (value == "yes" || value == "no")) {
+            options.namesIpmSubtree = value == "yes";
         } else if (arg == "--seed" && number(value, n)) {
             options.seed = n;
         } else if (arg == "--password") {
@@ -85,6 +96,9 @@ int main(int argc, char** argv) {
     }
     if (out.empty()) return usage("no output file");
     if (!haveMessages) return usage("--messages is required");
+    if (options.format == FileFormat::Ost && options.password) {
+        return usage("an .ost has no password: Outlook never protects one");
+    }
     try {
         const auto start = std::chrono::steady_clock::now();
         pst_writer::writePst(out, pst_writer::generatedStore(options));

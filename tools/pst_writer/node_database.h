@@ -3,23 +3,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "allocation_maps.h"
+#include "block_compression.h"
+#include "btree_builder.h"
+#include "file_layout.h"
 #include "pst_description.h"
 
 // The lowest layer of the file: the header, the allocation maps, blocks and the two B-trees
 // that find them (blocks by id, nodes by id). The file is laid out from front to back as it is
-// written; each B-tree is built bottom-up as its entries come, in increasing key order, so that
-// memory holds one page per tree level whatever the size of the file.
+// written, and each B-tree is built as its entries come, so that memory holds one page per tree
+// level whatever the size of the file.
 namespace pst_writer {
 
 using Bid = std::uint64_t;
 using Nid = std::uint32_t;
 
-// The largest data a block holds, and the largest value a heap allocation holds.
-inline constexpr std::size_t kMaxBlockData = 8176;
+// The largest value a heap allocation holds, in either page size.
 inline constexpr std::size_t kMaxHeapAllocation = 3580;
 
 // A node's data and its subnode list, as the node B-tree or a subnode list names them.
@@ -28,29 +32,29 @@ struct NodeBlocks {
     Bid subnodes = 0;
 };
 
-// Where a B-tree's root page is: its id and offset, as the header names it.
-struct PageRef {
-    Bid bid = 0;
-    std::uint64_t offset = 0;
-};
+// What a block holds: node data (external, encoded as the file's encryption says), or the
+// structure of a data tree or of a subnode list (internal, never encoded).
+enum class BlockKind { Data, DataTree, Subnodes };
 
 struct Subnode {
     Nid nid = 0;
     NodeBlocks blocks;
 };
 
-class BTreeBuilder;
-
 class NodeDatabase {
 public:
-    NodeDatabase(const std::filesystem::path& file, Encryption encryption, std::uint32_t seed);
+    NodeDatabase(const std::filesystem::path& file, FileFormat format, Encryption encryption,
+                 std::uint32_t seed);
     ~NodeDatabase();
     NodeDatabase(const NodeDatabase&) = delete;
     NodeDatabase& operator=(const NodeDatabase&) = delete;
 
-    // One block of at most kMaxBlockData bytes. External blocks hold node data and are encoded
-    // as the file's encryption says; internal ones hold the structure of data trees.
-    Bid writeBlock(std::string data, bool internal = false);
+    const FileLayout& layout() const { return m_layout; }
+    // The most data one block holds.
+    std::size_t maxBlockData() const { return m_layout.maxBlockData; }
+
+    // One block of at most maxBlockData() bytes, compressed where the format does that.
+    Bid writeBlock(std::string data, BlockKind kind = BlockKind::Data);
     // Data of any length, as one block or a tree of blocks.
     Bid writeData(std::string_view data);
     // A tree over blocks already written, in order, with the bytes each holds.
@@ -67,14 +71,14 @@ public:
 private:
     std::uint64_t allocate(std::size_t size, std::size_t alignment);
     void place(std::uint64_t offset, std::string_view bytes);
-    void closeRegion();
     void flushBuffer();
     void writeAt(std::uint64_t offset, std::string_view bytes);
-    std::uint64_t writePage(std::string page, std::uint8_t type, std::uint64_t bid);
-    void writeHeader(PageRef nodeTree, PageRef blockTree);
+    PageRef writePage(std::string body, std::uint8_t type);
+    // Places the blocks whose compression is done (all of them when wait is true).
+    void placeCompressed(bool wait);
+    void placeBlock(Bid bid, std::string data, std::optional<std::string> compressed);
 
-    friend class BTreeBuilder;
-
+    const FileLayout& m_layout;
     int m_fd = -1;
     Encryption m_encryption;
     std::uint32_t m_seed;
@@ -82,13 +86,10 @@ private:
     Bid m_nextPageBid = 1;
     Nid m_lastNid = 0;
     std::uint32_t m_maxNidIndex = 0;
-    std::uint64_t m_end = 0;  // where the next allocation may start
     std::uint64_t m_bufferStart = 0;
     std::string m_buffer;
-    std::uint64_t m_region = 0;               // the region (AMap) being filled
-    std::string m_regionMap;                  // its allocation bits
-    std::vector<std::uint8_t> m_longestFree;  // per closed region, in 64-byte units (≤ 255)
-    std::uint64_t m_freeUnits = 0;            // 64-byte units no map marks as used
+    AllocationMaps m_maps;
+    std::unique_ptr<CompressionPipeline> m_compression;  // in formats that compress
     std::unique_ptr<BTreeBuilder> m_blocks;
     std::unique_ptr<BTreeBuilder> m_nodes;
     bool m_finished = false;

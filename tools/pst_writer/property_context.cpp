@@ -2,14 +2,13 @@
 
 #include "heap_on_node.h"
 #include "little_endian.h"
+#include "store_nodes.h"
 
 namespace pst_writer {
 
 namespace {
 
 constexpr std::uint8_t kPropertyContextSignature = 0xBC;
-// Subnodes that hold single large values carry the "LTP" node type.
-constexpr Nid kValueNodeType = 0x1F;
 
 }  // namespace
 
@@ -33,10 +32,14 @@ NodeBlocks PropertyContextWriter::write(NodeDatabase& file,
                         std::uint32_t(static_cast<unsigned char>(inline4[1])) << 8 |
                         std::uint32_t(static_cast<unsigned char>(inline4[2])) << 16 |
                         std::uint32_t(static_cast<unsigned char>(inline4[3])) << 24;
+        } else if (value.bytes.empty()) {
+            // An empty value has no allocation: Outlook names none (heap id 0), and readpst
+            // reads an empty allocation as a name, where it takes none for no name at all.
+            reference = 0;
         } else if (value.bytes.size() <= kMaxHeapAllocation) {
             reference = heap.allocate(value.bytes);
         } else {
-            const Nid nid = (nextValueNode++ << 5) | kValueNodeType;
+            const Nid nid = nidOf(nextValueNode++, kTypeValue);
             subnodes.push_back({nid, {file.writeData(value.bytes), 0}});
             reference = nid;
         }

@@ -5,6 +5,8 @@
 
 namespace pst_writer {
 
+namespace tags = outlook::pst::tags;
+
 std::string utf16Le(std::string_view utf8) {
     const std::u16string wide = text::utf8ToUtf16(utf8);
     std::string bytes;
@@ -14,33 +16,33 @@ std::string utf16Le(std::string_view utf8) {
 }
 
 PropertyValue unicodeValue(std::string_view utf8) {
-    return {kTypeUnicode, utf16Le(utf8)};
+    return {tags::kTypeUnicode, utf16Le(utf8)};
 }
 
 PropertyValue int32Value(std::int32_t value) {
-    PropertyValue v{kTypeInt32, {}};
+    PropertyValue v{tags::kTypeInt32, {}};
     put32(v.bytes, static_cast<std::uint32_t>(value));
     return v;
 }
 
 PropertyValue booleanValue(bool value) {
-    return {kTypeBoolean, std::string(1, value ? '\1' : '\0')};
+    return {tags::kTypeBoolean, std::string(1, value ? '\1' : '\0')};
 }
 
 PropertyValue binaryValue(std::string bytes) {
-    return {kTypeBinary, std::move(bytes)};
+    return {tags::kTypeBinary, std::move(bytes)};
 }
 
 PropertyValue timeValue(std::int64_t unixSeconds) {
     constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    PropertyValue v{kTypeTime, {}};
+    PropertyValue v{tags::kTypeTime, {}};
     put64(v.bytes, static_cast<std::uint64_t>((unixSeconds + kSecondsFrom1601To1970) * 10000000));
     return v;
 }
 
 PropertyValue multipleBinaryValue(const std::vector<std::string>& values) {
     // A count, the offset of each value from the start, then the values.
-    PropertyValue v{kTypeMultipleBinary, {}};
+    PropertyValue v{tags::kTypeMultipleBinary, {}};
     put32(v.bytes, static_cast<std::uint32_t>(values.size()));
     std::uint32_t offset = static_cast<std::uint32_t>(4 + 4 * values.size());
     for (const auto& value : values) {
@@ -53,14 +55,14 @@ PropertyValue multipleBinaryValue(const std::vector<std::string>& values) {
 
 std::size_t fixedWidth(std::uint16_t type) {
     switch (type) {
-        case kTypeBoolean:
+        case tags::kTypeBoolean:
             return 1;
-        case kTypeInt16:
+        case tags::kTypeInt16:
             return 2;
-        case kTypeInt32:
+        case tags::kTypeInt32:
             return 4;
-        case kTypeInt64:
-        case kTypeTime:
+        case tags::kTypeInt64:
+        case tags::kTypeTime:
             return 8;
         default:
             return 0;

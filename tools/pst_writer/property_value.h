@@ -5,29 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "pst/format/property_tags.h"
+
 // MAPI property values as the file stores them: a type and the value's bytes (integers
 // little-endian, strings UTF-16LE without a terminating NUL).
 namespace pst_writer {
 
-enum PropertyType : std::uint16_t {
-    kTypeInt16 = 0x0002,
-    kTypeInt32 = 0x0003,
-    kTypeBoolean = 0x000B,
-    kTypeInt64 = 0x0014,
-    kTypeUnicode = 0x001F,
-    kTypeTime = 0x0040,
-    kTypeBinary = 0x0102,
-    kTypeMultipleBinary = 0x1102,
-};
-
+// A value's type is one of outlook::pst::tags' kType… constants.
 struct PropertyValue {
-    std::uint16_t type = kTypeInt32;
+    std::uint16_t type = outlook::pst::tags::kTypeInt32;
     std::string bytes;
 };
 
 // A tag: the property id in the upper half, its type in the lower.
-constexpr std::uint32_t tagOf(std::uint16_t id, std::uint16_t type) {
-    return (std::uint32_t(id) << 16) | type;
+constexpr std::uint32_t tagOf(std::uint32_t id, std::uint32_t type) {
+    return (id << 16) | type;
 }
 
 PropertyValue unicodeValue(std::string_view utf8);

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
-// What a generated .pst holds, for tests and benchmarks. Every text is UTF-8; the writer stores
-// it as UTF-16. Folders are described whole; their items come one at a time from a source, so
-// that a file of any size is written in memory that does not grow with the number of items.
+// What a generated .pst or .ost holds, for tests and benchmarks. Every text is UTF-8; the writer
+// stores it as UTF-16. Folders are described whole; their items come one at a time from a source,
+// so that a file of any size is written in memory that does not grow with the number of items.
 namespace pst_writer {
 
 enum class Encryption { None, Compressible, High };
+
+// Which file: a Unicode .pst (512-byte pages), or the .ost that Outlook 2013 and later keep for
+// Exchange and Outlook.com accounts (4 KiB pages, compressed blocks, the mailbox under "Root -
+// Mailbox").
+enum class FileFormat { Pst, Ost };
 
 enum class ItemKind { Mail, Contact, DistributionList, Appointment, Other };
 
@@ -75,14 +80,23 @@ struct Folder {
     // The folder that the store marks as its contacts folder (PR_IPM_CONTACT_ENTRYID); at most
     // one in a store.
     bool defaultContacts = false;
+    // The Inbox, where an .ost keeps the entry ids of the special folders (the contacts folder's
+    // among them), as Exchange does; at most one in a store.
+    bool inbox = false;
 };
 
 struct Store {
+    FileFormat format = FileFormat::Pst;
     std::string displayName = "Personal Folders";
-    // The top of the mailbox (the IPM subtree): its name, items and subfolders.
-    Folder top{"Top of Personal Folders", "", false, {}, {}, false};
+    // The top of the mailbox (the IPM subtree): its name, items and subfolders. In an .ost it
+    // sits under "Root - Mailbox" and holds no items, as Outlook's does.
+    Folder top{"Top of Personal Folders", "", false, {}, {}, false, false};
+    // Whether the message store names the IPM subtree (PR_IPM_SUBTREE_ENTRYID); nullopt: as
+    // Outlook writes the format (a .pst names it, an .ost does not).
+    std::optional<bool> namesIpmSubtree;
     Encryption encryption = Encryption::Compressible;
-    std::optional<std::string> password;  // stored as its CRC, as Outlook does
+    // Stored as its CRC, as Outlook does; an .ost has none (its store says 0xFFFFFFFF).
+    std::optional<std::string> password;
 };
 
 }  // namespace pst_writer

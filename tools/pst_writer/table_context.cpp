@@ -4,16 +4,19 @@
 #include <stdexcept>
 
 #include "little_endian.h"
+#include "pst/format/property_tags.h"
+#include "store_nodes.h"
 
 namespace pst_writer {
 
 namespace {
 
 constexpr std::uint8_t kTableSignature = 0x7C;
-constexpr std::uint32_t kRowIdTag = 0x67F20003;
-constexpr std::uint32_t kRowVersionTag = 0x67F30003;
-constexpr Nid kRowMatrixNid = (1 << 5) | 0x1F;
-constexpr Nid kValueNodeType = 0x1F;
+namespace tags = outlook::pst::tags;
+
+constexpr std::uint32_t kRowIdTag = tagOf(tags::kLtpRowId, tags::kTypeInt32);
+constexpr std::uint32_t kRowVersionTag = tagOf(tags::kLtpRowVersion, tags::kTypeInt32);
+constexpr Nid kRowMatrixNid = nidOf(1, kTypeValue);
 
 std::uint8_t widthOf(std::uint32_t tag) {
     const std::size_t fixed = fixedWidth(static_cast<std::uint16_t>(tag & 0xFFFF));
@@ -46,10 +49,9 @@ TableWriter::TableWriter(NodeDatabase& file, std::vector<std::uint32_t> columnTa
     m_rowSize = static_cast<std::uint16_t>(m_end1 + (m_columns.size() + 7) / 8);
 }
 
-void TableWriter::addRow(std::uint32_t rowId,
-                         const std::map<std::uint32_t, PropertyValue>& values) {
+void TableWriter::addRow(std::uint32_t rowId, const TableRow& values) {
     std::string row(m_rowSize, '\0');
-    std::map<std::uint32_t, PropertyValue> cells = values;
+    TableRow cells = values;
     cells[kRowIdTag] = int32Value(static_cast<std::int32_t>(rowId));
     cells[kRowVersionTag] = int32Value(0);
     for (const Column& column : m_columns) {
@@ -62,7 +64,7 @@ void TableWriter::addRow(std::uint32_t rowId,
         } else if (value.bytes.size() <= kMaxHeapAllocation) {
             put32(cell, m_heap.allocate(value.bytes));
         } else {
-            const Nid nid = (m_nextValueNode++ << 5) | kValueNodeType;
+            const Nid nid = nidOf(m_nextValueNode++, kTypeValue);
             m_subnodes.push_back({nid, {m_file.writeData(value.bytes), 0}});
             put32(cell, nid);
         }
@@ -78,13 +80,13 @@ void TableWriter::addRow(std::uint32_t rowId,
     m_rowIndex.add(key, index);
     m_rows += row;
     if (!m_rowsInSubnode && m_rows.size() > kMaxHeapAllocation) m_rowsInSubnode = true;
-    const std::size_t perBlock = kMaxBlockData / m_rowSize;
+    const std::size_t perBlock = m_file.maxBlockData() / m_rowSize;
     while (m_rowsInSubnode && m_rows.size() >= perBlock * m_rowSize) flushRowBlock();
 }
 
 // Rows never straddle blocks: each block of the row matrix holds whole rows.
 void TableWriter::flushRowBlock() {
-    const std::size_t perBlock = kMaxBlockData / m_rowSize;
+    const std::size_t perBlock = m_file.maxBlockData() / m_rowSize;
     const std::size_t bytes = std::min(m_rows.size(), perBlock * m_rowSize);
     m_rowBlocks.push_back(m_file.writeBlock(m_rows.substr(0, bytes)));
     m_rowBlockSizes.push_back(static_cast<std::uint32_t>(bytes));

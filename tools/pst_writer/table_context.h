@@ -12,6 +12,9 @@
 
 namespace pst_writer {
 
+// A row's values keyed by tag; a column without one is absent from the row.
+using TableRow = std::map<std::uint32_t, PropertyValue>;
+
 // A table context (a folder's contents or subfolders, a message's recipients): fixed-width rows
 // of the given columns, written as they come. Rows come in increasing row id order; once the
 // rows outgrow one heap allocation they are streamed into a subnode of their own.
@@ -20,8 +23,7 @@ public:
     // Columns besides the row id and row version, which every table has.
     TableWriter(NodeDatabase& file, std::vector<std::uint32_t> columnTags);
 
-    // Values keyed by tag; a column without one is absent from the row.
-    void addRow(std::uint32_t rowId, const std::map<std::uint32_t, PropertyValue>& values);
+    void addRow(std::uint32_t rowId, const TableRow& values);
     NodeBlocks finish();
 
 private:
