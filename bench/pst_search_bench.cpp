@@ -12,7 +12,12 @@
 // message, the memory at rest and at its peak, the result's bytes and the longest event-loop
 // gap; the child first opens the store with a search for no folder, and that is reported too.
 //
-// Usage: pst_search_bench [--data DIR] [--large]. The files are kept in DIR/pst between runs.
+// With --format ost the files are Outlook 2013+ .ost files (4 KiB pages, compressed blocks), and
+// the window's first search also runs over the same messages written as a .pst, for the ratio
+// of the two.
+//
+// Usage: pst_search_bench [--format pst|ost] [--data DIR] [--large]. The files are kept in
+// DIR/pst between runs.
 // Figures are one run on a shared machine; compare the ratios.
 #include <unistd.h>
 
@@ -45,8 +50,11 @@ using bench::verdict;
 constexpr std::size_t kFolders = 50;
 constexpr const char* kOneInAHundred = "presupuesto anual";
 
-// What the .pst path is held to at the largest size.
+// What the .pst path is held to at the largest size; an .ost's first search, whose blocks libpff
+// reads through the slower of the two DEFLATE libraries, also to the same messages in a .pst.
 constexpr double kFirstSearchPerBare = 1.2;
+constexpr double kOstFirstSearchPerBare = 0.3;
+constexpr double kOstFirstSearchPerPst = 1.2;
 constexpr double kLargestPerSmallest = 1.1;
 constexpr double kOpenSeconds = 0.5;
 constexpr double kCacheCapMiB = 64;
@@ -58,10 +66,11 @@ std::size_t contactsFor(std::size_t messages) {
 
 // The file of `messages` generated messages, written once and kept: plain bodies, of which every
 // hundredth also holds kOneInAHundred.
-fs::path preparedPst(const fs::path& data, std::size_t messages) {
+fs::path preparedPst(const fs::path& data, std::size_t messages, pst_writer::FileFormat format) {
+    const char* extension = format == pst_writer::FileFormat::Ost ? ".ost" : ".pst";
     const fs::path file = data / "pst" /
                           ("mail-" + std::to_string(messages) + "-in-" + std::to_string(kFolders) +
-                           "-" + std::to_string(contactsFor(messages)) + "-contacts.pst");
+                           "-" + std::to_string(contactsFor(messages)) + "-contacts" + extension);
     std::error_code error;
     if (fs::file_size(file, error) > 0 && !error) return file;
     fs::create_directories(file.parent_path());
@@ -69,6 +78,7 @@ fs::path preparedPst(const fs::path& data, std::size_t messages) {
     options.messages = messages;
     options.folders = kFolders;
     options.contacts = contactsFor(messages);
+    options.format = format;
     pst_writer::Store store = pst_writer::generatedStore(options);
     std::size_t first = 0;
     for (pst_writer::Folder& folder : store.top.subfolders) {
@@ -193,6 +203,7 @@ struct SizeFigures {
     WindowFigures bodies;
     WindowFigures text;
     bench::ExportFigures contacts;
+    std::optional<WindowFigures> asPst;  // .ost runs: the same messages in a .pst
 };
 
 void printSize(const SizeFigures& s) {
@@ -226,6 +237,7 @@ void printSize(const SizeFigures& s) {
     row("bodies shown, second", s.bodies.second);
     row("\"presupuesto anual\", first", s.text.first);
     row("\"presupuesto anual\", second", s.text.second);
+    if (s.asPst) row("as a .pst, bodies shown, first", s.asPst->first);
 }
 
 void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
@@ -235,9 +247,20 @@ void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
     std::printf("\ntargets at %s messages:\n", grouped(n).c_str());
     const double bodiesPerBare = b.processor / n / bare;
     const double textPerBare = largest.text.first.processor / n / bare;
-    std::printf("  first search <= 1.2 x libpff alone: %.2f bodies shown, %.2f with the text: %s\n",
-                bodiesPerBare, textPerBare,
-                verdict(std::max(bodiesPerBare, textPerBare) <= kFirstSearchPerBare));
+    if (largest.asPst) {
+        const double perPst = b.processor / largest.asPst->first.processor;
+        std::printf(
+            "  first search <= 0.3 x libpff alone: %.2f bodies shown, %.2f with the text: %s\n",
+            bodiesPerBare, textPerBare,
+            verdict(std::max(bodiesPerBare, textPerBare) <= kOstFirstSearchPerBare));
+        std::printf("  first search <= 1.2 x the same messages in a .pst, bodies shown: %.2f: %s\n",
+                    perPst, verdict(perPst <= kOstFirstSearchPerPst));
+    } else {
+        std::printf(
+            "  first search <= 1.2 x libpff alone: %.2f bodies shown, %.2f with the text: %s\n",
+            bodiesPerBare, textPerBare,
+            verdict(std::max(bodiesPerBare, textPerBare) <= kFirstSearchPerBare));
+    }
     if (largest.messages != smallest.messages) {
         const double small = static_cast<double>(smallest.messages);
         const double perSmallest = (b.processor / n) / (smallest.bodies.first.processor / small);
@@ -260,22 +283,43 @@ void printTargets(const SizeFigures& smallest, const SizeFigures& largest) {
         b.peakMiB, allowed, verdict(b.peakMiB <= allowed));
 }
 
+// The file format asked for with --format, taken out of the arguments the other options read.
+std::optional<pst_writer::FileFormat> takeFormat(int& argc, char** argv) {
+    pst_writer::FileFormat format = pst_writer::FileFormat::Pst;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--format") continue;
+        const std::string value = i + 1 < argc ? argv[i + 1] : "";
+        if (value != "pst" && value != "ost") {
+            std::fprintf(stderr, "--format takes pst or ost\n");
+            return std::nullopt;
+        }
+        format = value == "ost" ? pst_writer::FileFormat::Ost : pst_writer::FileFormat::Pst;
+        std::copy(argv + i + 2, argv + argc, argv + i);
+        argc -= 2;
+        break;
+    }
+    return format;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto format = takeFormat(argc, argv);
+    if (!format) return EXIT_FAILURE;
+    const bool ost = *format == pst_writer::FileFormat::Ost;
     const auto options = bench::parseMailBenchOptions(argc, argv, {1000, 10000}, 100000);
     if (!options) return EXIT_FAILURE;
     std::printf(
-        ".pst search of the shown window, \"Todas las carpetas\", beside libpff alone and "
+        "%s search of the shown window, \"Todas las carpetas\", beside libpff alone and "
         "readpst, each a child process; files in %s; load average %s\n",
-        (options->data / "pst").c_str(), loadAverage().c_str());
+        ost ? ".ost" : ".pst", (options->data / "pst").c_str(), loadAverage().c_str());
     std::fflush(stdout);
     std::vector<SizeFigures> sizes;
     bool sound = true;
     for (const std::size_t messages : options->sizes) {
         SizeFigures s;
         s.messages = messages;
-        const fs::path file = preparedPst(options->data, messages);
+        const fs::path file = preparedPst(options->data, messages, *format);
         s.fileMB = static_cast<double>(fs::file_size(file)) / 1e6;
         const auto bare = bareReading(file, messages);
         const auto readpst = readpstExport(file, options->data);
@@ -291,6 +335,14 @@ int main(int argc, char** argv) {
         s.bodies = *bodies;
         s.text = *text;
         s.contacts = *contacts;
+        if (ost) {
+            s.asPst = windowSearch(
+                true, preparedPst(options->data, messages, pst_writer::FileFormat::Pst));
+            if (!s.asPst) {
+                std::fprintf(stderr, "the .pst run at %zu messages failed\n", messages);
+                return EXIT_FAILURE;
+            }
+        }
         printSize(s);
         std::fflush(stdout);
         // The bare reader also counts the contacts and the calendar's appointment.

@@ -59,7 +59,14 @@ seeds_for() {
           "$build/tools/make-pst" "$dir/made-$kind-$encryption.pst" --messages 3 --folders 2 \
             --contacts 2 --body-kind "$kind" --encryption "$encryption" >/dev/null
         done
+        "$build/tools/make-pst" "$dir/made-$kind.ost" --format ost --messages 3 --folders 2 \
+          --contacts 2 --meetings 1 --body-kind "$kind" >/dev/null
+        "$top/tools/trim_data_file.py" "$dir/made-$kind.ost"
       done
+      if [ -f "$top/../shared/pst/outlook-com.ost" ]; then
+        cp "$top/../shared/pst/outlook-com.ost" "$dir/outlook-com.ost"
+        "$top/tools/trim_data_file.py" "$dir/outlook-com.ost"
+      fi
       ;;
   esac
   # What earlier faults left behind stays in the seeds.
