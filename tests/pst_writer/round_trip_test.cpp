@@ -161,7 +161,9 @@ ReadFolder expected(const Folder& f, bool readpst) {
         ReadItem read;
         switch (item.kind) {
             case ItemKind::Mail:
-                read.kind = "mail";
+            case ItemKind::Meeting:
+                // readpst exports a meeting request or answer as the mail it is.
+                read.kind = item.kind == ItemKind::Mail || readpst ? "mail" : "meeting";
                 read.subject = item.subject;
                 read.senderName = item.senderName;
                 read.senderAddress =
