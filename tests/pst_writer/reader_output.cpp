@@ -65,7 +65,8 @@ std::vector<fs::path> sortedEntries(const fs::path& dir) {
 }
 
 ReadFolder pffFolder(const fs::path& dir) {
-    static const std::regex itemDir("(Message|Contact|DistributionList|Appointment)([0-9]{5})");
+    static const std::regex itemDir(
+        "(Message|Meeting|Contact|DistributionList|Appointment)([0-9]{5})");
     ReadFolder folder;
     folder.name = dir.filename().string();
     // Items in the folder's order, which their number gives whatever their kind.
@@ -91,9 +92,10 @@ ReadFolder pffFolder(const fs::path& dir) {
         ReadItem item;
         const std::string type = match[1];
         std::string summary;
-        if (type == "Message") {
-            item.kind = "mail";
-            summary = readFile(entry / "OutlookHeaders.txt");
+        if (type == "Message" || type == "Meeting") {
+            // Meeting requests and answers come out as mail with a summary of their own.
+            item.kind = type == "Message" ? "mail" : "meeting";
+            summary = readFile(entry / (type == "Message" ? "OutlookHeaders.txt" : "Meeting.txt"));
             for (const char* body : {"Message.txt", "Message.html", "Message.rtf"}) {
                 if (fs::exists(entry / body)) item.body = readFile(entry / body);
             }
@@ -293,14 +295,29 @@ ReaderRun readWithPffexport(const fs::path& pst, const fs::path& work) {
         result.output);
     const fs::path exported = work / "pff.export";
     if (result.status != 0 || !fs::is_directory(exported)) return result;
-    for (const auto& entry : sortedEntries(exported)) {
-        if (fs::is_directory(entry) && entry.filename() != "Search Root") {
-            result.top = pffFolder(entry);
+    const auto folderNames = [](const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : sortedEntries(dir)) {
+            if (fs::is_directory(entry)) names.push_back(entry.filename().string());
         }
+        return names;
+    };
+    result.rootFolders = folderNames(exported);
+    // An .ost keeps the IPM subtree under "Root - Mailbox"; a .pst beside its search root.
+    const fs::path mailbox = exported / "Root - Mailbox";
+    if (fs::is_directory(mailbox / "IPM_SUBTREE")) {
+        result.mailboxFolders = folderNames(mailbox);
+        result.top = pffFolder(mailbox / "IPM_SUBTREE");
+        return result;
+    }
+    for (const auto& name : result.rootFolders) {
+        if (name != "Search Root") result.top = pffFolder(exported / name);
     }
     return result;
 }
 
+// In one process (-j 0): readpst's parallel jobs skip a few items of a large file when the
+// machine is busy.
 ReaderRun readWithReadpst(const fs::path& pst, const fs::path& work) {
     ReaderRun result;
     const fs::path target = work / "readpst";
@@ -325,12 +342,11 @@ ReaderRun readWithReadpst(const fs::path& pst, const fs::path& work) {
     return result;
 }
 
-std::uint32_t pffinfoPasswordChecksum(const fs::path& pst) {
+std::string pffinfoPasswordChecksum(const fs::path& pst) {
     std::string output;
     run("pffinfo " + shellQuoted(pst.string()), output);
-    const std::string value =
-        field(output.substr(std::min(output.size(), output.find("Password"))), "Password checksum");
-    return value.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(value, nullptr, 16));
+    return field(output.substr(std::min(output.size(), output.find("Password"))),
+                 "Password checksum");
 }
 
 }  // namespace pst_writer_testing

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-// What libpff's pffexport and libpst's readpst make of a .pst, parsed back into one shape so
-// that a test compares both with the description the file was written from.
+// What libpff's pffexport and libpst's readpst make of a .pst or .ost, parsed back into one
+// shape so that a test compares both with the description the file was written from.
 namespace pst_writer_testing {
 
 struct ReadItem {
-    std::string kind;  // "mail", "contact", "list", "appointment"
+    std::string kind;  // "mail", "meeting", "contact", "list", "appointment"
     std::string subject;
     std::string senderName;
     std::string senderAddress;
@@ -34,6 +34,10 @@ struct ReaderRun {
     int status = -1;
     std::string output;
     ReadFolder top;
+    // pffexport alone: the folders it found under the file's root, and, in an .ost, those under
+    // "Root - Mailbox" (where the IPM subtree is), sorted.
+    std::vector<std::string> rootFolders;
+    std::vector<std::string> mailboxFolders;
     // readpst alone: every folder it went through, in order, and how many items it skipped
     // (it exports no distribution lists).
     std::vector<std::string> foldersVisited;
@@ -43,7 +47,7 @@ struct ReaderRun {
 ReaderRun readWithPffexport(const std::filesystem::path& pst, const std::filesystem::path& work);
 ReaderRun readWithReadpst(const std::filesystem::path& pst, const std::filesystem::path& work);
 
-// pffinfo's "Password checksum" line, 0 when it shows none.
-std::uint32_t pffinfoPasswordChecksum(const std::filesystem::path& pst);
+// What pffinfo shows as the "Password checksum": "0x…", "N/A", or "" when it shows no such line.
+std::string pffinfoPasswordChecksum(const std::filesystem::path& pst);
 
 }  // namespace pst_writer_testing

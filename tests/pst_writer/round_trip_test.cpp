@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "pst_writer.h"
@@ -11,6 +12,7 @@ namespace {
 
 using pst_writer::BodyKind;
 using pst_writer::Encryption;
+using pst_writer::FileFormat;
 using pst_writer::Folder;
 using pst_writer::Item;
 using pst_writer::ItemKind;
@@ -28,6 +30,18 @@ Item mail(std::string subject, std::string sender, std::string address, std::str
     item.body = std::move(body);
     item.bodyKind = kind;
     item.to.push_back({"Zoë Ångström", "zoe@example.org"});
+    return item;
+}
+
+Item meeting(std::string messageClass, std::string subject, std::string body,
+             BodyKind kind = BodyKind::Plain) {
+    Item item =
+        mail(std::move(subject), "Organizadora Núñez", "org@example.es", std::move(body), kind);
+    item.kind = ItemKind::Meeting;
+    item.messageClass = std::move(messageClass);
+    item.location = "Sala 4";
+    item.startTime = 1705395600;
+    item.endTime = 1705399200;
     return item;
 }
 
@@ -81,6 +95,67 @@ Store store(Encryption encryption, std::vector<Folder> folders,
     s.top.name = "Top of Personal Folders";
     s.top.subfolders = std::move(folders);
     return s;
+}
+
+// An .ost as Outlook writes one: no display name, the IPM subtree under "Root - Mailbox", and by
+// default no entry id of it in the message store.
+Store ostStore(Encryption encryption, std::vector<Folder> folders,
+               std::optional<bool> namesIpmSubtree = std::nullopt) {
+    Store s;
+    s.format = FileFormat::Ost;
+    s.displayName = "";
+    s.encryption = encryption;
+    s.namesIpmSubtree = namesIpmSubtree;
+    s.top.name = "IPM_SUBTREE";
+    s.top.subfolders = std::move(folders);
+    return s;
+}
+
+Folder hiddenFolder(std::string name) {
+    Folder f;
+    f.name = std::move(name);
+    f.containerClass = "IPF.Configuration";
+    f.hidden = true;
+    return f;
+}
+
+Folder contactsFolder(std::vector<Item> items) {
+    Folder f;
+    f.name = "Contacts";
+    f.containerClass = "IPF.Contact";
+    f.defaultContacts = true;
+    f.items = pst_writer::itemsFrom(std::move(items));
+    return f;
+}
+
+Folder inbox(std::vector<Item> items) {
+    Folder f = folder("Inbox", std::move(items));
+    f.inbox = true;
+    return f;
+}
+
+std::vector<Item> meetingRequestsAndAnswers() {
+    return {
+        mail("before the invitation", "A", "a@example.com", "plain mail"),
+        meeting("IPM.Schedule.Meeting.Request", "Invitation: Planung – réunion",
+                "Bitte kommen Sie. ¿Vienes?"),
+        meeting("IPM.Schedule.Meeting.Resp.Pos", "Accepted: Planung – réunion", "Ja."),
+        meeting("IPM.Schedule.Meeting.Resp.Neg", "Declined: Planung – réunion",
+                "<html><body><p>Leider nicht – désolé</p></body></html>", BodyKind::Html),
+        meeting("IPM.Schedule.Meeting.Resp.Tent", "Tentative: Planung – réunion", "Vielleicht."),
+        meeting("IPM.Schedule.Meeting.Canceled", "Canceled: Planung – réunion", "Abgesagt.")};
+}
+
+// Enough mail in one folder that its contents table's heap takes several blocks, whose heap
+// ids then carry a block index.
+std::vector<Item> manyMails(std::size_t count) {
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < count; ++i) {
+        items.push_back(mail("Nachricht " + std::to_string(i + 1) + " – message numéro",
+                             "Absender " + std::to_string(i % 13), "from@example.de",
+                             "body " + std::to_string(i)));
+    }
+    return items;
 }
 
 std::vector<StoreCase> cases() {
@@ -147,12 +222,50 @@ std::vector<StoreCase> cases() {
         all.push_back({"ContactsListAppointmentAndPassword",
                        store(Encryption::Compressible, {contacts, calendar}, "geheim")});
     }
+    all.push_back(
+        {"OstPlainBodiesInNestedFoldersBesideAHiddenOne",
+         ostStore(
+             Encryption::None,
+             {inbox({mail("Привет – 你好", "Ωmega Παπαδόπουλος", "omega@example.gr",
+                          "Plain body: ĀāĒē 日本")}),
+              folder("Ebene 2 — ü", {mail("second", "B", "b@example.com", "two")},
+                     {folder("第三层", {mail("third", "C", "c@example.com", "three")})}),
+              contactsFolder({contact("Ana Ortiz", "ana@example.es", "+34 600 000 001", "", "")}),
+              hiddenFolder("Quick Step Settings")})});
+    all.push_back(
+        {"OstHtmlBodiesWithCompressibleEncryption",
+         ostStore(Encryption::Compressible,
+                  {inbox({mail("html", "Hélène", "h@example.fr",
+                               "<html><body><p>Grüße, ©</p></body></html>", BodyKind::Html)})})});
+    all.push_back(
+        {"OstRtfBodiesWithHighEncryption",
+         ostStore(Encryption::High,
+                  {inbox({mail("rtf", "R", "r@example.com",
+                               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello "
+                               "\\b rich\\b0  text, hello rich text again\\par }",
+                               BodyKind::Rtf)})})});
+    all.push_back({"OstMegabyteBody",
+                   ostStore(Encryption::None,
+                            {inbox({mail("big", "Big", "big@example.com", megabyteBody(1))})})});
+    all.push_back({"OstMeetingRequestsAndAnswers",
+                   ostStore(Encryption::None, {inbox(meetingRequestsAndAnswers())})});
+    all.push_back(
+        {"PstMeetingRequestsAndAnswers",
+         store(Encryption::Compressible, {folder("Inbox", meetingRequestsAndAnswers())})});
+    all.push_back(
+        {"OstStoreNamesTheIpmSubtree",
+         ostStore(Encryption::None,
+                  {inbox({mail("named", "N", "n@example.com", "the store names its subtree")}),
+                   contactsFolder({contact("Иван Петров", "ivan@example.ru", "", "", "")})},
+                  true)});
+    all.push_back({"OstFolderWhoseContentsTableSpansHeapBlocks",
+                   ostStore(Encryption::None, {inbox(manyMails(600))})});
     return all;
 }
 
 // The items as a reader is expected to show them: each gives its body as written; readpst
-// exports no distribution lists, and shows a mail without a sender address as from
-// MAILER-DAEMON.
+// exports no distribution lists, shows a mail without a sender address as from MAILER-DAEMON,
+// and leaves out folders with nothing in them.
 ReadFolder expected(const Folder& f, bool readpst) {
     ReadFolder out;
     out.name = f.name;
@@ -161,7 +274,9 @@ ReadFolder expected(const Folder& f, bool readpst) {
         ReadItem read;
         switch (item.kind) {
             case ItemKind::Mail:
-                read.kind = "mail";
+            case ItemKind::Meeting:
+                // readpst exports a meeting request or answer as the mail it is.
+                read.kind = item.kind == ItemKind::Mail || readpst ? "mail" : "meeting";
                 read.subject = item.subject;
                 read.senderName = item.senderName;
                 read.senderAddress =
@@ -192,7 +307,12 @@ ReadFolder expected(const Folder& f, bool readpst) {
         }
         out.items.push_back(read);
     }
-    for (const auto& child : f.subfolders) out.subfolders.push_back(expected(child, readpst));
+    for (const auto& child : f.subfolders) {
+        ReadFolder read = expected(child, readpst);
+        // readpst makes no directory for a folder with nothing to export.
+        if (readpst && read.items.empty() && read.subfolders.empty()) continue;
+        out.subfolders.push_back(std::move(read));
+    }
     std::sort(out.subfolders.begin(), out.subfolders.end(),
               [](const ReadFolder& a, const ReadFolder& b) { return a.name < b.name; });
     return out;
@@ -207,7 +327,7 @@ void expectSame(const ReadFolder& want, const ReadFolder& got, const std::string
         SCOPED_TRACE("item " + std::to_string(i + 1));
         EXPECT_EQ(g.kind, w.kind);
         EXPECT_EQ(g.subject, w.subject);
-        if (w.kind == "mail") {
+        if (w.kind == "mail" || w.kind == "meeting") {
             EXPECT_EQ(g.senderName, w.senderName);
             EXPECT_EQ(g.senderAddress, w.senderAddress);
             EXPECT_TRUE(g.body == w.body)
@@ -242,7 +362,8 @@ std::vector<std::string> allFolderNames(const Folder& f) {
 class RoundTripTest : public testing::TestWithParam<StoreCase> {
 protected:
     void SetUp() override {
-        m_file = m_dir.path() / "written.pst";
+        const bool ost = GetParam().store.format == FileFormat::Ost;
+        m_file = m_dir.path() / (ost ? "written.ost" : "written.pst");
         pst_writer::writePst(m_file, GetParam().store);
     }
 
@@ -257,16 +378,25 @@ TEST_P(RoundTripTest, PffexportReadsEveryFolderItemAndField) {
     ReadFolder want = expected(store.top, false);
     EXPECT_EQ(run.top.name, store.top.name);
     expectSame(want, run.top, store.top.name);
+    if (store.format == FileFormat::Ost) {
+        EXPECT_EQ(run.rootFolders, (std::vector<std::string>{"Root - Mailbox", "Root - Public"}));
+        EXPECT_EQ(run.mailboxFolders,
+                  (std::vector<std::string>{"Common Views", "Finder", "IPM_SUBTREE", "Shortcuts",
+                                            "Views"}));
+    }
 }
 
 TEST_P(RoundTripTest, ReadpstReadsEveryFolderItemAndField) {
     const ReaderRun run = pst_writer_testing::readWithReadpst(m_file, m_dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     const Store& store = GetParam().store;
-    EXPECT_EQ(run.top.name, store.displayName);
+    // readpst names the mailbox after the store, or after the file when the store has no name.
+    const std::string name =
+        store.displayName.empty() ? m_file.filename().string() : store.displayName;
+    EXPECT_EQ(run.top.name, name);
     ReadFolder want = expected(store.top, true);
-    want.name = store.displayName;
-    expectSame(want, run.top, store.displayName);
+    want.name = name;
+    expectSame(want, run.top, name);
     // readpst goes through a folder's siblings before its subfolders.
     std::vector<std::string> visited = run.foldersVisited;
     std::vector<std::string> written = allFolderNames(store.top);
@@ -284,10 +414,18 @@ TEST_P(RoundTripTest, ReadpstReadsEveryFolderItemAndField) {
     EXPECT_EQ(run.skipped, lists) << "readpst skips distribution lists, and nothing else";
 }
 
+// An .ost's store says 0xFFFFFFFF, which pffinfo shows as "N/A", as for Outlook's own .ost.
 TEST_P(RoundTripTest, PffinfoShowsThePasswordChecksum) {
-    const auto& password = GetParam().store.password;
-    EXPECT_EQ(pst_writer_testing::pffinfoPasswordChecksum(m_file),
-              password ? pst_writer::passwordChecksum(*password) : 0u);
+    const Store& store = GetParam().store;
+    std::string want;
+    if (store.format == FileFormat::Ost) {
+        want = "N/A";
+    } else if (store.password) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08x", pst_writer::passwordChecksum(*store.password));
+        want = hex;
+    }
+    EXPECT_EQ(pst_writer_testing::pffinfoPasswordChecksum(m_file), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedStores, RoundTripTest, testing::ValuesIn(cases()),

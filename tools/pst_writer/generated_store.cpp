@@ -77,6 +77,31 @@ Item generatedMail(std::uint64_t seed, std::size_t index, BodyMix bodies) {
     return item;
 }
 
+Item generatedMeeting(std::uint64_t seed, std::size_t index, BodyMix bodies) {
+    struct Kind {
+        std::string_view messageClass;
+        std::string_view subjectPrefix;
+    };
+    constexpr Kind kKinds[] = {
+        {"IPM.Schedule.Meeting.Request", "Invitation"},
+        {"IPM.Schedule.Meeting.Resp.Pos", "Accepted"},
+        {"IPM.Schedule.Meeting.Resp.Neg", "Declined"},
+        {"IPM.Schedule.Meeting.Resp.Tent", "Tentative"},
+        {"IPM.Schedule.Meeting.Canceled", "Canceled"},
+    };
+    // The body and sender of a mail of its own index stream, far from the mails'.
+    Item item = generatedMail(seed ^ 0x4D45455449, index, bodies);
+    const Kind& kind = kKinds[index % std::size(kKinds)];
+    item.kind = ItemKind::Meeting;
+    item.messageClass = std::string(kind.messageClass);
+    item.subject = std::string(kind.subjectPrefix) + ": Besprechung " + std::to_string(index + 1) +
+                   " – réunion";
+    item.location = "Sala " + std::to_string(index % 9 + 1);
+    item.startTime = 1705395600 + 86400 * static_cast<std::int64_t>(index);
+    item.endTime = item.startTime + 3600;
+    return item;
+}
+
 Item generatedContact(std::uint64_t seed, std::size_t index) {
     std::uint64_t state = mix(seed * 7919 + index + 0x5000);
     Item item;
@@ -112,8 +137,10 @@ Store generatedStore(const GeneratedStoreOptions& options) {
         folder.inbox = f == 0;
         const std::uint64_t seed = options.seed;
         const BodyMix bodies = options.bodies;
-        folder.items = {count, [seed, bodies, first](std::size_t i) {
-                            return generatedMail(seed, first + i, bodies);
+        const std::size_t meetings = f == 0 ? options.meetings : 0;
+        folder.items = {count + meetings, [seed, bodies, first, count](std::size_t i) {
+                            return i < count ? generatedMail(seed, first + i, bodies)
+                                             : generatedMeeting(seed, i - count, bodies);
                         }};
         first += count;
         store.top.subfolders.push_back(std::move(folder));

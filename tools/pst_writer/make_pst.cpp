@@ -1,5 +1,5 @@
 // make-pst: writes a made-up Unicode .pst, or an Outlook 2013+ .ost, for tests and benchmarks.
-//   make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M]
+//   make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M] [--meetings K]
 //            [--body-kind plain|html|rtf|mixed] [--encryption none|compressible|high]
 //            [--password P] [--store-names-subtree yes|no] [--seed S]
 #include <chrono>
@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M]\n"
-    "                [--body-kind plain|html|rtf|mixed]\n"
+    "                [--meetings K] [--body-kind plain|html|rtf|mixed]\n"
     "                [--encryption none|compressible|high] [--password P]\n"
     "                [--store-names-subtree yes|no] [--seed S]\n"
     "  --format ost: an Outlook 2013+ .ost (4 KiB pages, compressed blocks), whose message\n"
@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
             options.folders = n;
         } else if (arg == "--contacts" && number(value, n)) {
             options.contacts = n;
+        } else if (arg == "--meetings" && number(value, n)) {
+            options.meetings = n;
         } else if (arg == "--format" && value == "pst") {
             options.format = FileFormat::Pst;
         } else if (arg == "--format" && value == "ost") {
@@ -103,8 +105,10 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         pst_writer::writePst(out, pst_writer::generatedStore(options));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("wrote %s: %zu messages in %zu folders, %zu contacts, in %.2f s\n", out.c_str(),
-                    options.messages, options.folders, options.contacts, took.count());
+        std::printf(
+            "wrote %s: %zu messages in %zu folders, %zu meetings, %zu contacts, in %.2f s\n",
+            out.c_str(), options.messages, options.folders, options.meetings, options.contacts,
+            took.count());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-pst: %s\n", error.what());
         return 1;

@@ -19,6 +19,8 @@ std::string defaultClass(ItemKind kind) {
     switch (kind) {
         case ItemKind::Mail:
             return "IPM.Note";
+        case ItemKind::Meeting:
+            return "IPM.Schedule.Meeting.Request";
         case ItemKind::Contact:
             return "IPM.Contact";
         case ItemKind::DistributionList:
@@ -46,7 +48,7 @@ MessageFacts messageFacts(const Item& item, std::size_t ordinal) {
     facts.subject = item.subject;
     if (facts.subject.empty() && item.kind == ItemKind::Contact) facts.subject = item.fullName;
     facts.when = kBaseTime + 60 * static_cast<std::int64_t>(ordinal);
-    facts.mailLike = item.kind == ItemKind::Mail;
+    facts.mailLike = item.kind == ItemKind::Mail || item.kind == ItemKind::Meeting;
     for (const auto& r : item.to) {
         facts.displayTo += (facts.displayTo.empty() ? "" : "; ") + r.name;
     }

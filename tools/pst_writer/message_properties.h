@@ -16,7 +16,7 @@ struct MessageFacts {
     std::string messageClass;
     std::string subject;    // as the item gives it; stored with Outlook's prefix marker
     std::int64_t when = 0;  // seconds since 1970
-    bool mailLike = false;  // mail: it has a sender and recipients
+    bool mailLike = false;  // mail or a meeting: it has a sender and recipients
     std::string displayTo;  // the recipients' names, as PR_DISPLAY_TO lists them
 };
 
@@ -25,7 +25,7 @@ MessageFacts messageFacts(const Item& item, std::size_t ordinal);
 
 void setEnvelope(PropertyContextWriter& pc, const MessageFacts& facts,
                  const std::string& searchKey);
-// Mail always has a sender, other items when they name one.
+// Mail and meetings always have a sender, other items when they name one.
 void setSender(PropertyContextWriter& pc, const Item& item, const MessageFacts& facts);
 
 // PR_MESSAGE_SIZE: the item's own, or an estimate of the bytes it takes; storedBody is what

@@ -24,6 +24,7 @@ TableRow writeMessage(NodeDatabase& file, const EntryIds& ids, const Item& item,
             setDistributionListProperties(pc, item);
             break;
         case ItemKind::Appointment:
+        case ItemKind::Meeting:
             setAppointmentProperties(pc, item);
             break;
         case ItemKind::Mail:

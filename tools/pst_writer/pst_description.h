@@ -19,7 +19,9 @@ enum class Encryption { None, Compressible, High };
 // Mailbox").
 enum class FileFormat { Pst, Ost };
 
-enum class ItemKind { Mail, Contact, DistributionList, Appointment, Other };
+// Meeting is a meeting request or an answer to one (IPM.Schedule.Meeting.*): mail with a sender,
+// recipients and a body, plus the meeting's time and place.
+enum class ItemKind { Mail, Meeting, Contact, DistributionList, Appointment, Other };
 
 // Which body a mail carries. Plain is PR_BODY; Html and Rtf are the only body, as Outlook leaves
 // it for mail that came in as HTML or as rich text.
@@ -38,9 +40,10 @@ struct ListMember {
 
 struct Item {
     ItemKind kind = ItemKind::Mail;
-    std::string messageClass;  // empty: the usual class of the kind ("IPM.Note" …)
+    // Empty: the usual class of the kind ("IPM.Note", "IPM.Schedule.Meeting.Request" …).
+    std::string messageClass;
     std::string subject;
-    // Mails (and other items that have them).
+    // Mails and meetings (and other items that have them).
     std::string senderName;
     std::string senderAddress;
     std::vector<Recipient> to;
@@ -57,7 +60,7 @@ struct Item {
     std::string personalHomePage;
     // Distribution lists: the name is the subject.
     std::vector<ListMember> members;
-    // Appointments: times in seconds since 1970 (UTC).
+    // Appointments and meetings: times in seconds since 1970 (UTC).
     std::string location;
     std::int64_t startTime = 0;
     std::int64_t endTime = 0;
