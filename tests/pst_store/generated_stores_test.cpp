@@ -198,3 +198,51 @@ TEST_F(GeneratedStoreTest, PasswordIsAskedForAndChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// An .ost as Outlook 2013 and later write them, whose message store names its IPM subtree or,
+// as Outlook.com's do, does not: the mailbox's folders either way, its hidden ones left out, the
+// contacts folder the Inbox names, meeting answers with their sender.
+class OfflineStoreTest : public GeneratedStoreTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(OfflineStoreTest, ShowsTheMailboxAndItsContactsFolder) {
+    pst_writer::Store store;
+    store.format = pst_writer::FileFormat::Ost;
+    store.encryption = pst_writer::Encryption::None;
+    store.namesIpmSubtree = GetParam();
+    store.top.name = "IPM_SUBTREE";
+    Item answer = mail("Aceptado: presupuesto", BodyKind::Html, "<p>De acuerdo</p>");
+    answer.kind = pst_writer::ItemKind::Meeting;
+    answer.messageClass = "IPM.Schedule.Meeting.Resp.Pos";
+    Folder inbox = folderOf("Inbox", {mail("hola", BodyKind::Plain, "texto"), answer});
+    inbox.inbox = true;
+    Folder settings = folderOf("Quick Step Settings", {});
+    settings.hidden = true;
+    Item contact;
+    contact.kind = pst_writer::ItemKind::Contact;
+    contact.fullName = "Ana Díaz";
+    Folder contacts = folderOf("Contacts", {contact});
+    contacts.containerClass = "IPF.Contact";
+    contacts.defaultContacts = true;
+    store.top.subfolders = {std::move(inbox), std::move(settings), std::move(contacts)};
+    const auto opened = open(store);
+
+    EXPECT_EQ(pst_testing::subfolderNames(opened->root()),
+              (std::vector<std::string>{"Inbox", "Contacts"}));
+    const auto& items = pst_testing::subfolderNamed(opened->root(), "Inbox");
+    ASSERT_EQ(items.itemCount(), 2u);
+    const auto meeting = items.item(1);
+    EXPECT_EQ(meeting.kind, ItemKind::Meeting);
+    EXPECT_EQ(meeting.senderName, "Łucja Nowak");
+    EXPECT_EQ(meeting.body, "De acuerdo");
+    EXPECT_EQ(opened->defaultContactsFolder().name(), "Contacts");
+    EXPECT_EQ(opened->defaultContactsFolder().item(0).fullName, "Ana Díaz");
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreNamingTheSubtree, OfflineStoreTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "named" : "not_named";
+                         });
+
+}  // namespace

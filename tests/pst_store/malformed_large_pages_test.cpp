@@ -10,20 +10,22 @@
 #include "pst/ndb/node_database.h"
 #include "pst/pst_store.h"
 #include "pst/format/property_tags.h"
+#include "generated_store.h"
 #include "pst_store/sample_pst.h"
+#include "pst_writer.h"
 #include "support/temp_dir.h"
 
 // The reader's checks of what only 4 KiB-page files have (two-byte counts in B-tree pages, page
 // trailers of their own, compressed blocks), each on a copy of an Outlook 2013+ .ost with one
 // structure damaged: the file, or only the item the structure belongs to, fails with the
-// reader's reason; nothing crashes or allocates beyond what the file declares.
+// reader's reason; nothing crashes or allocates beyond what the file declares. The copies are of
+// an .ost from our writer and of the Outlook.com sample, where it is there.
 namespace {
 
 using outlook::pst::Bid;
 using outlook::pst::Nid;
 using outlook::pst::NodeDatabase;
 
-constexpr const char* kSample = "outlook-com.ost";
 constexpr std::size_t kPageSize = 4096;
 constexpr std::size_t kPageData = 4072;  // what the page's checksum covers
 constexpr std::size_t kCountAt = 4056;
@@ -112,9 +114,8 @@ std::optional<Nid> childNamed(const outlook::pst::FileNodes& nodes, Nid folder,
     return std::nullopt;
 }
 
-Sample loadSample() {
+Sample loadSample(const std::filesystem::path& file) {
     Sample sample;
-    const auto file = pst_testing::samplePst(kSample);
     sample.bytes = pst_testing::readBytes(file);
     const NodeDatabase database(file);
     const auto nodes = outlook::pst::ownReaderNodes(file);
@@ -187,12 +188,36 @@ const MalformedCase kCases[] = {
      false, "no está donde dice el archivo"},
 };
 
-class MalformedLargePagesTest : public pst_testing::SamplePstTest,
-                                public testing::WithParamInterface<MalformedCase> {};
+// An .ost of 30 messages in an Inbox, as make-pst writes one.
+std::filesystem::path writtenOst(const testing_support::TempDir& dir) {
+    pst_writer::GeneratedStoreOptions options;
+    options.format = pst_writer::FileFormat::Ost;
+    options.messages = 30;
+    options.folders = 1;
+    const auto file = dir.path() / "written.ost";
+    pst_writer::writePst(file, pst_writer::generatedStore(options));
+    return file;
+}
 
-TEST_P(MalformedLargePagesTest, FailsWithTheReason) {
+class MalformedLargePagesTest : public testing::TestWithParam<MalformedCase> {
+protected:
+    void check(const Sample& sample);
+};
+
+TEST_P(MalformedLargePagesTest, WrittenFileFailsWithTheReason) {
+    const testing_support::TempDir dir;
+    check(loadSample(writtenOst(dir)));
+}
+
+TEST_P(MalformedLargePagesTest, OutlookFileFailsWithTheReason) {
+    const auto file = pst_testing::samplePst("outlook-com.ost");
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
+    static const Sample sample = loadSample(file);
+    check(sample);
+}
+
+void MalformedLargePagesTest::check(const Sample& sample) {
     const MalformedCase& c = GetParam();
-    static const Sample sample = loadSample();
     ASSERT_NE(sample.block.size, 0u);
     std::string bytes = sample.bytes;
     c.damage(bytes, sample);

@@ -15,8 +15,10 @@ namespace outlook::pst {
 
 namespace {
 
-// Where Outlook puts the IPM subtree when the message store does not say.
+// Where Outlook puts the IPM subtree when the message store does not say: in a .pst, and in the
+// mailbox of an .ost (where readpst looks for it).
 constexpr Nid kUsualIpmSubtreeId = 0x8022;
+constexpr Nid kUsualMailboxSubtreeId = 0x2142;
 constexpr std::uint32_t kNoPasswordChecksum = 0xFFFFFFFF;
 // An entry id of a folder in a PST: 4 flag bytes, the store's 16-byte provider UID, a node id.
 constexpr std::size_t kEntryIdLength = 24;
@@ -81,8 +83,8 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
 // and keeps it among the root folder's subfolders, most often at the usual id. The .ost of an
 // Exchange or Outlook.com account may name none: it mirrors the server's mailbox, whose root
 // ("Root - Mailbox") holds the IPM subtree ("IPM_SUBTREE") beside the folders only the server
-// uses; those are Exchange's own names, never translated. A file with none of these shows what its
-// root holds.
+// uses; those are Exchange's own names, never translated, and the subtree's usual node is the
+// fallback. A file with none of these shows what its root holds.
 Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
     try {
         if (facts.ipmSubtree && open.nodes->has(facts.ipmSubtree->nodeId) &&
@@ -98,6 +100,12 @@ Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
     }
     if (const auto mailbox = subfolderNamed(open, kRootFolderNode, "Root - Mailbox")) {
         if (const auto subtree = subfolderNamed(open, *mailbox, "IPM_SUBTREE")) return *subtree;
+    }
+    try {
+        if (open.header.offlineCopy && open.nodes->has(kUsualMailboxSubtreeId)) {
+            return kUsualMailboxSubtreeId;
+        }
+    } catch (const FormatError&) {
     }
     return kRootFolderNode;
 }
