@@ -8,10 +8,10 @@ namespace bench {
 
 namespace {
 
-const char* const kNames[] = {"Águeda", "Íñigo", "Begoña", "Ramón", "Lucía", "José", "María",
-                              "Óscar", "Nuria", "Tomás"};
-const char* const kSurnames[] = {"Muñoz", "Peña", "Ibáñez", "Gómez", "Martín", "Sánchez",
-                                 "Fernández", "López", "Díaz", "Pérez"};
+const char* const kNames[] = {"Águeda", "Íñigo", "Begoña", "Ramón", "Lucía",
+                              "José",   "María", "Óscar",  "Nuria", "Tomás"};
+const char* const kSurnames[] = {"Muñoz",   "Peña",      "Ibáñez", "Gómez", "Martín",
+                                 "Sánchez", "Fernández", "López",  "Díaz",  "Pérez"};
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
@@ -20,8 +20,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string card(std::size_t i) {
-    const std::string name = std::string(kNames[i % 10]) + " " + kSurnames[(i / 10) % 10] + " " +
-                             std::to_string(i);
+    const std::string name =
+        std::string(kNames[i % 10]) + " " + kSurnames[(i / 10) % 10] + " " + std::to_string(i);
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + name + "\r\nN:" + kSurnames[(i / 10) % 10] + ";" +
            kNames[i % 10] + ";;;\r\nEMAIL;TYPE=INTERNET:contacto" + std::to_string(i) +
            "@example.es\r\nTEL;TYPE=CELL:+34 600 " + std::to_string(100000 + i) +
@@ -36,13 +36,19 @@ std::string email(std::size_t i) {
                                  : "Reunión de seguimiento número " + std::to_string(i);
     std::string body;
     while (body.size() < 1700) {
-        body += "Hola equipo, os escribo para comentar los avances de la semana. La próxima "
-                "reunión será el jueves a las diez en la sala de juntas.\r\n";
+        body +=
+            "Hola equipo, os escribo para comentar los avances de la semana. La próxima "
+            "reunión será el jueves a las diez en la sala de juntas.\r\n";
     }
-    return "From: " + std::string(kNames[i % 10]) + " " + kSurnames[(i / 10) % 10] +
-           " <persona" + std::to_string(i % 97) + "@example.es>\r\nTo: equipo@example.es\r\n"
-           "Subject: " + subject + "\r\nDate: Mon, 14 Dec 2026 10:00:00 +0100\r\n"
-           "Message-ID: <" + std::to_string(i) + "@example.es>\r\nMIME-Version: 1.0\r\n"
+    return "From: " + std::string(kNames[i % 10]) + " " + kSurnames[(i / 10) % 10] + " <persona" +
+           std::to_string(i % 97) +
+           "@example.es>\r\nTo: equipo@example.es\r\n"
+           "Subject: " +
+           subject +
+           "\r\nDate: Mon, 14 Dec 2026 10:00:00 +0100\r\n"
+           "Message-ID: <" +
+           std::to_string(i) +
+           "@example.es>\r\nMIME-Version: 1.0\r\n"
            "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
            body;
 }

@@ -47,7 +47,9 @@ void CoUninitialize() {
     if (t_apartment.initCount > 0) --t_apartment.initCount;
 }
 
-bool isInitializedOnThisThread() { return t_apartment.initCount > 0; }
+bool isInitializedOnThisThread() {
+    return t_apartment.initCount > 0;
+}
 
 HRESULT CLSIDFromProgID(const std::u16string& progId, CLSID* clsid) {
     if (!clsid) return E_INVALIDARG;
@@ -59,8 +61,8 @@ HRESULT CLSIDFromProgID(const std::u16string& progId, CLSID* clsid) {
     return S_OK;
 }
 
-HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t context,
-                         const IID& iid, void** object) {
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t context, const IID& iid,
+                         void** object) {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (!isInitializedOnThisThread()) return CO_E_NOTINITIALIZED;

@@ -23,8 +23,8 @@ bool isInitializedOnThisThread();
 
 HRESULT CLSIDFromProgID(const std::u16string& progId, CLSID* clsid);
 // Fails with CO_E_NOTINITIALIZED when the calling thread has not initialised COM.
-HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t context,
-                         const IID& iid, void** object);
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, std::uint32_t context, const IID& iid,
+                         void** object);
 
 // Registers a class under a ProgID, replacing what the ProgID named before. The registry holds
 // a reference to the factory until the class is unregistered.

@@ -11,11 +11,17 @@ namespace {
 std::atomic<std::size_t> g_liveObjects{0};
 }
 
-DispatchObject::DispatchObject() { ++g_liveObjects; }
+DispatchObject::DispatchObject() {
+    ++g_liveObjects;
+}
 
-DispatchObject::~DispatchObject() { --g_liveObjects; }
+DispatchObject::~DispatchObject() {
+    --g_liveObjects;
+}
 
-std::size_t DispatchObject::liveObjects() { return g_liveObjects.load(); }
+std::size_t DispatchObject::liveObjects() {
+    return g_liveObjects.load();
+}
 
 HRESULT DispatchObject::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
@@ -28,7 +34,9 @@ HRESULT DispatchObject::QueryInterface(const IID& iid, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG DispatchObject::AddRef() { return ++m_references; }
+ULONG DispatchObject::AddRef() {
+    return ++m_references;
+}
 
 ULONG DispatchObject::Release() {
     const ULONG left = --m_references;

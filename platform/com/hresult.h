@@ -7,7 +7,9 @@ namespace com {
 
 using HRESULT = std::int32_t;
 
-constexpr HRESULT hresult(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT hresult(std::uint32_t bits) {
+    return static_cast<HRESULT>(bits);
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -36,7 +38,11 @@ inline constexpr HRESULT DISP_E_BADINDEX = hresult(0x8002000B);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = hresult(0x8002000E);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = hresult(0x8002000F);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 }  // namespace com

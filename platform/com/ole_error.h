@@ -11,7 +11,8 @@ namespace com {
 // A failed automation call. what() is the message in Windows-1252, exactly as the user reads it.
 class OleError : public std::runtime_error {
 public:
-    OleError(const std::string& message, HRESULT code) : std::runtime_error(message), m_code(code) {}
+    OleError(const std::string& message, HRESULT code)
+        : std::runtime_error(message), m_code(code) {}
 
     HRESULT code() const { return m_code; }
 

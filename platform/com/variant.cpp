@@ -123,9 +123,13 @@ double Variant::toDouble() const {
     throwInvalidConversion();
 }
 
-bool Variant::equalsText(std::string_view text) const { return toText() == text; }
+bool Variant::equalsText(std::string_view text) const {
+    return toText() == text;
+}
 
-void Variant::clear() { m_value = std::monostate{}; }
+void Variant::clear() {
+    m_value = std::monostate{};
+}
 
 Variant Variant::call(std::string_view member, std::initializer_list<Variant> args) const {
     return invoke(member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
@@ -156,7 +160,8 @@ Variant Variant::invoke(std::string_view member, std::uint16_t flags,
     Variant result;
     EXCEPINFO exception;
     hr = target->Invoke(id, LOCALE_USER_DEFAULT, flags, params, &result, &exception);
-    if (hr == DISP_E_EXCEPTION) throw OleError::fromException(exception.description, exception.scode);
+    if (hr == DISP_E_EXCEPTION)
+        throw OleError::fromException(exception.description, exception.scode);
     if (FAILED(hr)) throw OleError::fromCode(hr);
     return result;
 }
@@ -170,7 +175,8 @@ Variant Variant::defaultValue() const {
     const HRESULT hr = target->Invoke(DISPID_VALUE, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
                                       DISPPARAMS{}, &result, &exception);
     if (hr == DISP_E_MEMBERNOTFOUND) throwInvalidConversion();
-    if (hr == DISP_E_EXCEPTION) throw OleError::fromException(exception.description, exception.scode);
+    if (hr == DISP_E_EXCEPTION)
+        throw OleError::fromException(exception.description, exception.scode);
     if (FAILED(hr)) throw OleError::fromCode(hr);
     if (result.isObject()) throwInvalidConversion();
     return result;

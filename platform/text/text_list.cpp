@@ -15,9 +15,9 @@ constexpr std::size_t kLargestChunk = 4 << 20;
 
 void TextList::add(std::string_view line) {
     if (m_chunks.empty() || m_chunks.back().size() + line.size() > m_chunks.back().capacity()) {
-        const std::size_t next =
-            m_chunks.empty() ? kFirstChunk
-                             : std::min(2 * m_chunks.back().capacity(), kLargestChunk);
+        const std::size_t next = m_chunks.empty()
+                                     ? kFirstChunk
+                                     : std::min(2 * m_chunks.back().capacity(), kLargestChunk);
         m_chunks.emplace_back().reserve(std::max(next, line.size()));
     }
     std::string& chunk = m_chunks.back();
@@ -84,7 +84,8 @@ void appendLines(TextList& list, std::string_view whole) {
         list.add(whole.substr(start, end - start));
         if (end < whole.size()) {
             // CR LF is one break; a lone CR or LF is one too, and LF CR is two.
-            const bool crLf = whole[end] == '\r' && end + 1 < whole.size() && whole[end + 1] == '\n';
+            const bool crLf =
+                whole[end] == '\r' && end + 1 < whole.size() && whole[end + 1] == '\n';
             end += crLf ? 2 : 1;
         }
         start = end;

@@ -43,12 +43,14 @@ void MemoAccessible::addSelection(int startOffset, int endOffset) {
 }
 
 void MemoAccessible::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0) send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(send(Sci::SCI_GETCURRENTPOS)));
+    if (selectionIndex == 0)
+        send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(send(Sci::SCI_GETCURRENTPOS)));
 }
 
 void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    send(Sci::SCI_SETSEL, static_cast<unsigned long>(positionOf(startOffset)), positionOf(endOffset));
+    send(Sci::SCI_SETSEL, static_cast<unsigned long>(positionOf(startOffset)),
+         positionOf(endOffset));
 }
 
 int MemoAccessible::cursorPosition() const {
@@ -76,10 +78,13 @@ QRect MemoAccessible::characterRect(int offset) const {
     const long position = positionOf(offset);
     const int x = static_cast<int>(send(Sci::SCI_POINTXFROMPOSITION, 0, position));
     const int y = static_cast<int>(send(Sci::SCI_POINTYFROMPOSITION, 0, position));
-    const int next = static_cast<int>(
-        send(Sci::SCI_POINTXFROMPOSITION, 0, send(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position))));
+    const int next =
+        static_cast<int>(send(Sci::SCI_POINTXFROMPOSITION, 0,
+                              send(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position))));
     const int height = static_cast<int>(
-        send(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)))));
+        send(Sci::SCI_TEXTHEIGHT,
+             static_cast<unsigned long>(
+                 send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)))));
     auto* memo = static_cast<Memo*>(widget());
     const QPoint topLeft = memo->viewport()->mapToGlobal(QPoint(x, y));
     return QRect(topLeft, QSize(std::max(next - x, 1), height));
@@ -88,12 +93,14 @@ QRect MemoAccessible::characterRect(int offset) const {
 int MemoAccessible::offsetAtPoint(const QPoint& point) const {
     auto* memo = static_cast<Memo*>(widget());
     const QPoint local = memo->viewport()->mapFromGlobal(point);
-    const long position = send(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(local.x()), local.y());
+    const long position =
+        send(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(local.x()), local.y());
     return position < 0 ? -1 : offsetOf(position);
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(positionOf(endIndex)), positionOf(startIndex));
+    send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(positionOf(endIndex)),
+         positionOf(startIndex));
 }
 
 QString MemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

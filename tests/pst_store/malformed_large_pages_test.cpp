@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <optional>
+#include <ostream>
 
+#include "generated_store.h"
 #include "pst/file_nodes.h"
 #include "pst/format/block_crypt.h"
+#include "pst/format/property_tags.h"
 #include "pst/ndb/node_database.h"
 #include "pst/pst_store.h"
-#include "pst/format/property_tags.h"
-#include "generated_store.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer.h"
 #include "support/temp_dir.h"
@@ -126,8 +125,7 @@ Sample loadSample(const std::filesystem::path& file) {
     const auto items = inbox ? nodes->items(*inbox) : std::vector<Nid>{};
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Bid first = database.readDataTree(database.findNode(items[i])->data).blocks.at(0);
-        const auto entry =
-            findBlockEntry(sample.bytes, database.header().blockTree.offset, first);
+        const auto entry = findBlockEntry(sample.bytes, database.header().blockTree.offset, first);
         if (entry && entry->size != entry->inflated) {
             sample.item = i;
             sample.block = *entry;
@@ -170,8 +168,8 @@ const MalformedCase kCases[] = {
      },
      true, "un bloque comprimido está dañado"},
     {"inflated_size_past_a_block",
-     [](std::string& b, const Sample& s) { setBlockSizes(b, s.block, s.block.size, 65530); },
-     true, "más de lo que cabe en un bloque"},
+     [](std::string& b, const Sample& s) { setBlockSizes(b, s.block, s.block.size, 65530); }, true,
+     "más de lo que cabe en un bloque"},
     {"page_trailer_checksum_wrong",
      [](std::string& b, const Sample& s) { b[s.nodeRoot + kPageData - 1] ^= 0x40; }, false,
      "no coincide con su suma de control"},

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
+#include <ostream>
 
 #include "pst/format/block_crypt.h"
 #include "pst/pst_store.h"

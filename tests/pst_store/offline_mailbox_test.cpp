@@ -4,10 +4,10 @@
 #include <map>
 #include <tuple>
 
+#include "pst/messaging/rtf_text.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer/reader_output.h"
-#include "pst/messaging/rtf_text.h"
 #include "store/charset_text.h"
 #include "store/html_to_text.h"
 #include "store/item_kind.h"
@@ -29,8 +29,8 @@ constexpr const char* kSample = "outlook-com.ost";
 class OfflineMailboxTest : public pst_testing::SamplePstTest {};
 
 TEST_F(OfflineMailboxTest, OpensWithoutAskingForAPassword) {
-    const auto prompt = std::make_shared<pst_testing::ScriptedPrompt>(
-        std::vector<std::optional<std::string>>{});
+    const auto prompt =
+        std::make_shared<pst_testing::ScriptedPrompt>(std::vector<std::optional<std::string>>{});
     const pst_testing::PromptInstalled installed(prompt);
     const auto store = outlook::pst::openPstStore(pst_testing::samplePst(kSample));
     EXPECT_TRUE(prompt->askedFor().empty());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <sstream>
 
 #include "libpff/libpff_nodes.h"
@@ -12,8 +11,8 @@
 // every sample file both give the same folders and the same fields of every item.
 namespace {
 
-using outlook::pst::openPstStore;
 using outlook::pst::libpffNodes;
+using outlook::pst::openPstStore;
 using outlook::store::Folder;
 using outlook::store::ItemRecord;
 using outlook::store::StoreError;
@@ -25,10 +24,10 @@ void dump(const Folder& folder, int depth, std::ostringstream& out) {
         try {
             const ItemRecord r = folder.item(i);
             out << "  kind " << static_cast<int>(r.kind) << " size " << r.size << " subject ["
-                << r.subject << "] sender [" << r.senderName << "] body [" << r.body << "] contact ["
-                << r.fullName << "|" << r.email1Address << "|" << r.mobileTelephoneNumber << "|"
-                << r.businessTelephoneNumber << "|" << r.homeTelephoneNumber << "|"
-                << r.personalHomePage << "]\n";
+                << r.subject << "] sender [" << r.senderName << "] body [" << r.body
+                << "] contact [" << r.fullName << "|" << r.email1Address << "|"
+                << r.mobileTelephoneNumber << "|" << r.businessTelephoneNumber << "|"
+                << r.homeTelephoneNumber << "|" << r.personalHomePage << "]\n";
         } catch (const StoreError&) {
             // The readers word their reasons differently; that the item fails is what counts.
             out << "  unreadable\n";
@@ -67,15 +66,13 @@ TEST_P(ReaderAgreementTest, OurReaderAndLibpffGiveTheSameStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     SampleFiles, ReaderAgreementTest,
-    testing::Values(AgreementCase{"outlook.pst", {}}, AgreementCase{"sample-contacts.pst", {}},
-                    AgreementCase{"dist-list.pst", {}}, AgreementCase{"backup.pst", {}},
-                    AgreementCase{"four-nesting-levels.pst", {}},
-                    AgreementCase{"unicode-test.pst", "test"},
-                    AgreementCase{"ansi-test.pst", "test"}, AgreementCase{"edrm-sample.pst", {}},
-                    AgreementCase{"outlook98.pst", {}},
-                    AgreementCase{"high-encryption.pst", "quickquick"},
-                    AgreementCase{"password.pst", "password"},
-                    AgreementCase{"outlook-com.ost", {}}),
+    testing::Values(
+        AgreementCase{"outlook.pst", {}}, AgreementCase{"sample-contacts.pst", {}},
+        AgreementCase{"dist-list.pst", {}}, AgreementCase{"backup.pst", {}},
+        AgreementCase{"four-nesting-levels.pst", {}}, AgreementCase{"unicode-test.pst", "test"},
+        AgreementCase{"ansi-test.pst", "test"}, AgreementCase{"edrm-sample.pst", {}},
+        AgreementCase{"outlook98.pst", {}}, AgreementCase{"high-encryption.pst", "quickquick"},
+        AgreementCase{"password.pst", "password"}, AgreementCase{"outlook-com.ost", {}}),
     [](const testing::TestParamInfo<AgreementCase>& param) {
         return pst_testing::testName(param.param.file);
     });

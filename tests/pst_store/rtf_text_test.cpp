@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-#include "pst/messaging/item_properties.h"
 #include "libpff/libpff_handles.h"
 #include "libpff/libpff_properties.h"
+#include "pst/messaging/item_properties.h"
 #include "pst_store/sample_pst.h"
 #include "store/html_to_text.h"
 

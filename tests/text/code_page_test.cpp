@@ -136,7 +136,8 @@ TEST(CodePage, every_byte_goes_to_utf8_and_back_with_the_size_told_beforehand) {
     std::string every;
     for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
     for (const std::string& narrow : {every, "texto largo en ASCII sin acentos " + every + every,
-                                      std::string("a\x80" "bcdefghijklmn\xE9")}) {
+                                      std::string("a\x80"
+                                                  "bcdefghijklmn\xE9")}) {
         std::string utf8;
         text::appendCodePageAsUtf8(utf8, narrow);
         EXPECT_EQ(utf8.size(), text::utf8SizeOfCodePage(narrow));

@@ -40,8 +40,8 @@ std::shared_ptr<const store::Store> openStoreAt(const std::filesystem::path& pat
     const StorePath kind = storePathKind(path);
     if (kind == StorePath::StoreDirectory) return directory::openDirectoryStore(path);
     if (kind == StorePath::DataFile) return pst::openPstStore(path);
-    throw store::StoreError(store::profileToMendText("El almacén \"" + path.string() +
-                                                     "\" del perfil de Outlook " + whyNoStore(kind)));
+    throw store::StoreError(store::profileToMendText(
+        "El almacén \"" + path.string() + "\" del perfil de Outlook " + whyNoStore(kind)));
 }
 
 }  // namespace outlook::profile

@@ -3,9 +3,9 @@
 #include <set>
 #include <vector>
 
-#include "pst/messaging/item_properties.h"
 #include "pst/format/format_error.h"
 #include "pst/format/property_tags.h"
+#include "pst/messaging/item_properties.h"
 #include "text/ascii_text.h"
 
 namespace outlook::pst {
@@ -97,7 +97,8 @@ std::optional<Nid> subfolderNamed(const OpenPstFile& file, Nid folder, std::stri
         return std::nullopt;
     }
     for (const Nid identifier : subfolders) {
-        if (hasNode(file, identifier) && text::equalsIgnoringCase(factsOf(file, identifier).name, name)) {
+        if (hasNode(file, identifier) &&
+            text::equalsIgnoringCase(factsOf(file, identifier).name, name)) {
             return identifier;
         }
     }

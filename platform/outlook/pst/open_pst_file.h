@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 
-#include "pst/messaging/code_page_text.h"
 #include "pst/file_nodes.h"
+#include "pst/messaging/code_page_text.h"
 #include "pst/pst_store.h"
 
 namespace outlook::pst {

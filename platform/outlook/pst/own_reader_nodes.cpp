@@ -1,10 +1,10 @@
 #include <string>
 
-#include "pst/messaging/context_properties.h"
 #include "pst/file_nodes.h"
-#include "pst/ltp/table_context.h"
-#include "pst/messaging/name_to_id_map.h"
 #include "pst/format/format_error.h"
+#include "pst/ltp/table_context.h"
+#include "pst/messaging/context_properties.h"
+#include "pst/messaging/name_to_id_map.h"
 
 namespace outlook::pst {
 

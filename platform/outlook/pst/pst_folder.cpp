@@ -1,10 +1,10 @@
 #include "pst/pst_folder.h"
 
 #include "pst/file_error.h"
-#include "pst/messaging/item_record_reader.h"
-#include "pst/messaging/message_class.h"
 #include "pst/format/format_error.h"
 #include "pst/format/property_tags.h"
+#include "pst/messaging/item_record_reader.h"
+#include "pst/messaging/message_class.h"
 
 namespace outlook::pst {
 
@@ -55,7 +55,8 @@ void PstFolder::addSubfolder(std::unique_ptr<PstFolder> folder) {
 
 store::ItemRecord PstFolder::item(std::size_t index) const {
     if (index >= itemCount()) {
-        throw itemError(index, "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
+        throw itemError(index,
+                        "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
     }
     {
         std::lock_guard lock(m_file.mutex);
@@ -75,7 +76,8 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
 
 ItemProperties PstFolder::itemProperties(std::size_t index) const {
     const Nid wanted = m_itemIdentifiers[index];
-    if (wanted == 0) throw FormatError("su fila en la tabla de la carpeta no indica ningún elemento");
+    if (wanted == 0)
+        throw FormatError("su fila en la tabla de la carpeta no indica ningún elemento");
     return m_file.nodes->properties(wanted);
 }
 

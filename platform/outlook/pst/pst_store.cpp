@@ -4,10 +4,10 @@
 
 #include "pst/file_error.h"
 #include "pst/folder_tree.h"
-#include "pst/messaging/item_properties.h"
 #include "pst/format/format_error.h"
-#include "pst/password_gate.h"
 #include "pst/format/property_tags.h"
+#include "pst/messaging/item_properties.h"
+#include "pst/password_gate.h"
 #include "store/store_texts.h"
 #include "text/ascii_text.h"
 
@@ -73,8 +73,9 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
             facts.uid = *key;
         }
     } catch (const FormatError& failure) {
-        throw fileError(open.path, std::string("no se puede abrir: su almacén de mensajes está dañado (") +
-                                       failure.what() + ")");
+        throw fileError(open.path,
+                        std::string("no se puede abrir: su almacén de mensajes está dañado (") +
+                            failure.what() + ")");
     }
     return facts;
 }
@@ -162,9 +163,9 @@ void PstStore::build() {
             throw fileError(m_open->path, "no se puede abrir: no tiene carpetas");
         }
     } catch (const FormatError& failure) {
-        throw fileError(
-            m_open->path,
-            std::string("no se puede abrir: no se pueden leer sus carpetas (") + failure.what() + ")");
+        throw fileError(m_open->path,
+                        std::string("no se puede abrir: no se pueden leer sus carpetas (") +
+                            failure.what() + ")");
     }
     std::string name = facts.displayName;
     if (name.empty()) name = m_open->path.stem().string();
@@ -250,8 +251,8 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     // What the store's own steps do not put in words (a damaged index met on the way) still
     // fails the opening, never a later call.
     try {
-        return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, header, opener), modified,
-                                          size);
+        return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, header, opener),
+                                          modified, size);
     } catch (const FormatError& failure) {
         throw fileError(file, std::string("no se puede abrir: está dañado o en un formato que "
                                           "no se puede leer (") +

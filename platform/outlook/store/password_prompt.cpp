@@ -9,8 +9,12 @@ std::shared_ptr<PasswordPrompt>& current() {
 }
 }  // namespace
 
-void setPasswordPrompt(std::shared_ptr<PasswordPrompt> prompt) { current() = std::move(prompt); }
+void setPasswordPrompt(std::shared_ptr<PasswordPrompt> prompt) {
+    current() = std::move(prompt);
+}
 
-std::shared_ptr<PasswordPrompt> passwordPrompt() { return current(); }
+std::shared_ptr<PasswordPrompt> passwordPrompt() {
+    return current();
+}
 
 }  // namespace outlook::store

@@ -1,6 +1,7 @@
+#include "libpff/libpff_nodes.h"
+
 #include <mutex>
 
-#include "libpff/libpff_nodes.h"
 #include "libpff/libpff_handles.h"
 #include "libpff/libpff_properties.h"
 
@@ -39,7 +40,8 @@ public:
         const int result =
             libpff_file_get_item_by_identifier(m_file.get(), nid, found.out(), error.out());
         if (result == -1) throw PffFailure(error.text());
-        if (result != 1 || !found) throw FormatError("el archivo no tiene el nodo " + std::to_string(nid));
+        if (result != 1 || !found)
+            throw FormatError("el archivo no tiene el nodo " + std::to_string(nid));
         return ItemProperties(
             std::make_unique<LockedSource>(std::move(found), m_mutex, m_maxValueBytes));
     }

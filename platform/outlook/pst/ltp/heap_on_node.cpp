@@ -45,14 +45,16 @@ std::string_view HeapOnNode::allocation(Hid hid) const {
     if (bytes.size() < 2) throw FormatError("un bloque de un montículo es demasiado corto");
     // Each block of the heap starts with the offset of its map of allocations.
     const std::size_t map = read16(bytes, 0);
-    if (map + 4 > bytes.size()) throw FormatError("el mapa de un bloque de un montículo cae fuera de él");
+    if (map + 4 > bytes.size())
+        throw FormatError("el mapa de un bloque de un montículo cae fuera de él");
     const std::size_t count = read16(bytes, map);
     if (index > count || map + 4 + 2 * (count + 1) > bytes.size()) {
         throw FormatError("un identificador de un montículo no indica ninguna asignación");
     }
     const std::size_t start = read16(bytes, map + 4 + 2 * (index - 1));
     const std::size_t end = read16(bytes, map + 4 + 2 * index);
-    if (start > end || end > map) throw FormatError("una asignación de un montículo cae fuera de su bloque");
+    if (start > end || end > map)
+        throw FormatError("una asignación de un montículo cae fuera de su bloque");
     return bytes.substr(start, end - start);
 }
 
@@ -65,7 +67,8 @@ void HeapOnNode::visitTree(
     }
     const std::size_t valueSize = read8(bytes, 2);
     const int levels = read8(bytes, 3);
-    if (valueSize == 0 || levels > kMaxTreeLevels) throw FormatError("el árbol B de un montículo está dañado");
+    if (valueSize == 0 || levels > kMaxTreeLevels)
+        throw FormatError("el árbol B de un montículo está dañado");
     const Hid root = read32(bytes, 4);
     // No tree visits more bytes than the heap has, even one whose levels share their lower
     // levels.
@@ -82,7 +85,8 @@ void HeapOnNode::visitLevel(
     if (bytes.size() > budget) throw FormatError("el árbol B de un montículo repite sus niveles");
     budget -= bytes.size();
     const std::size_t recordSize = keySize + (level > 0 ? 4 : valueSize);
-    if (bytes.size() % recordSize != 0) throw FormatError("un nivel del árbol B de un montículo está dañado");
+    if (bytes.size() % recordSize != 0)
+        throw FormatError("un nivel del árbol B de un montículo está dañado");
     for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
         if (level > 0) {
             visitLevel(read32(bytes, at + keySize), level - 1, keySize, valueSize, budget, visit);

@@ -35,7 +35,8 @@ PropertyContext::PropertyContext(const NodeDatabase& database, const NodeEntry& 
         throw FormatError("los datos de un nodo no son un contexto de propiedades");
     }
     m_heap.visitTree(m_heap.userRoot(), 2, [this](std::string_view key, std::string_view value) {
-        if (value.size() < 6) throw FormatError("los registros de un contexto de propiedades son demasiado cortos");
+        if (value.size() < 6)
+            throw FormatError("los registros de un contexto de propiedades son demasiado cortos");
         m_entries.push_back({read16(key, 0), read16(value, 0), read32(value, 2)});
     });
     // Kept in key order by the file; a damaged file must not make lookups miss.
@@ -76,7 +77,8 @@ std::optional<PropertyValue> PropertyContext::value(std::uint16_t id) const {
     }
     if (!m_subnodes) m_subnodes = m_database.readSubnodes(m_subnodeList);
     const NodeEntry* subnode = findSubnode(*m_subnodes, entry->value);
-    if (!subnode) throw FormatError("el valor de una propiedad está en un subnodo que el elemento no tiene");
+    if (!subnode)
+        throw FormatError("el valor de una propiedad está en un subnodo que el elemento no tiene");
     value.bytes = m_database.readData(subnode->data);
     return value;
 }

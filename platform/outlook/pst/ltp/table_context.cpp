@@ -1,7 +1,7 @@
 #include "pst/ltp/table_context.h"
 
-#include "pst/ltp/heap_on_node.h"
 #include "pst/format/format_error.h"
+#include "pst/ltp/heap_on_node.h"
 #include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "pst/format/format_error.h"
-#include "pst/ndb/little_endian.h"
 #include "pst/messaging/rtf_dictionary.h"
+#include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {
 
@@ -19,7 +19,8 @@ constexpr std::uint32_t kUncompressed = 0x414C454D;  // "MELA"
 }  // namespace
 
 std::string decompressRtf(std::string_view compressed) {
-    if (compressed.size() < kHeaderSize) throw FormatError("el cuerpo RTF comprimido es demasiado corto");
+    if (compressed.size() < kHeaderSize)
+        throw FormatError("el cuerpo RTF comprimido es demasiado corto");
     // The first field counts the bytes after itself.
     const std::uint64_t size = std::uint64_t(read32(compressed, 0)) + 4;
     const std::uint32_t rawSize = read32(compressed, 4);
@@ -30,10 +31,12 @@ std::string decompressRtf(std::string_view compressed) {
         if (rawSize > data.size()) throw FormatError("el cuerpo RTF está incompleto");
         return std::string(data.substr(0, rawSize));
     }
-    if (magic != kCompressed) throw FormatError("el cuerpo RTF está comprimido de una forma desconocida");
+    if (magic != kCompressed)
+        throw FormatError("el cuerpo RTF está comprimido de una forma desconocida");
     // Two bytes of input give at most 17 of output; a larger size comes from a damaged header.
     if (rawSize > data.size() * 9 + kDictionarySize) {
-        throw FormatError("el cuerpo RTF dice ocupar más bytes de los que caben en su forma comprimida");
+        throw FormatError(
+            "el cuerpo RTF dice ocupar más bytes de los que caben en su forma comprimida");
     }
     std::array<char, kDictionarySize> dictionary{};
     kRtfDictionaryPreamble.copy(dictionary.data(), kRtfDictionaryPreamble.size());
@@ -45,7 +48,8 @@ std::string decompressRtf(std::string_view compressed) {
         const std::uint8_t flags = read8(data, at++);
         for (int unit = 0; unit < 8 && at < data.size(); ++unit) {
             if ((flags & (1 << unit)) == 0) {
-                if (out.size() == rawSize) throw FormatError("el cuerpo RTF comprimido está dañado");
+                if (out.size() == rawSize)
+                    throw FormatError("el cuerpo RTF comprimido está dañado");
                 const char ch = data[at++];
                 dictionary[write] = ch;
                 write = (write + 1) % kDictionarySize;
@@ -60,11 +64,13 @@ std::string decompressRtf(std::string_view compressed) {
             const std::size_t length = (reference & 0x0F) + 2;
             // A reference to where the next byte would go ends the data.
             if (from == write) {
-                if (out.size() != rawSize) throw FormatError("el cuerpo RTF comprimido está dañado");
+                if (out.size() != rawSize)
+                    throw FormatError("el cuerpo RTF comprimido está dañado");
                 return out;
             }
             for (std::size_t i = 0; i < length; ++i) {
-                if (out.size() == rawSize) throw FormatError("el cuerpo RTF comprimido está dañado");
+                if (out.size() == rawSize)
+                    throw FormatError("el cuerpo RTF comprimido está dañado");
                 const char ch = dictionary[from];
                 from = (from + 1) % kDictionarySize;
                 dictionary[write] = ch;

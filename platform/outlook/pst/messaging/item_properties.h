@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "pst/messaging/property_source.h"
 #include "pst/format/property_tags.h"
+#include "pst/messaging/property_source.h"
 
 namespace outlook::pst {
 

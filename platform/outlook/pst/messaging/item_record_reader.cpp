@@ -1,9 +1,9 @@
 #include "pst/messaging/item_record_reader.h"
 
+#include "pst/format/property_tags.h"
 #include "pst/messaging/item_properties.h"
 #include "pst/messaging/message_body.h"
 #include "pst/messaging/message_class.h"
-#include "pst/format/property_tags.h"
 #include "store/item_kind.h"
 
 namespace outlook::pst {
@@ -42,7 +42,8 @@ store::ItemRecord readItemRecord(ItemProperties properties, std::uint32_t defaul
         record.size = static_cast<double>(*size);
     }
     record.body = messageBody(properties, codePage);
-    if (store::traitsOf(record.kind).hasSender) record.senderName = textOr(properties, tags::kSenderName);
+    if (store::traitsOf(record.kind).hasSender)
+        record.senderName = textOr(properties, tags::kSenderName);
     if (record.kind == store::ItemKind::Contact) {
         record.fullName = textOr(properties, tags::kDisplayName);
         record.email1Address =

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "pst/format/property_tags.h"
 #include "pst/messaging/compressed_rtf.h"
 #include "pst/messaging/html_decoding.h"
-#include "pst/format/property_tags.h"
 #include "pst/messaging/rtf_text.h"
 #include "store/html_to_text.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pst/ltp/property_context.h"
 #include "pst/format/format_error.h"
+#include "pst/ltp/property_context.h"
 #include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {
@@ -27,8 +27,8 @@ NameToIdMap::NameToIdMap(const NodeDatabase& database) {
         read(database);
     } catch (const FormatError& failure) {
         m_ids.clear();
-        m_failure =
-            std::string("el mapa de propiedades con nombre del archivo está dañado (") + failure.what() + ")";
+        m_failure = std::string("el mapa de propiedades con nombre del archivo está dañado (") +
+                    failure.what() + ")";
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "pst/ndb/node_database.h"
 #include "pst/format/property_tags.h"
+#include "pst/ndb/node_database.h"
 
 namespace outlook::pst {
 

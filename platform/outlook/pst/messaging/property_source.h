@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "pst/ltp/property_context.h"
 #include "pst/format/property_tags.h"
+#include "pst/ltp/property_context.h"
 
 namespace outlook::pst {
 

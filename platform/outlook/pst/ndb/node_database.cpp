@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pst/ndb/block_inflate.h"
 #include "pst/format/format_error.h"
+#include "pst/ndb/block_inflate.h"
 #include "pst/ndb/little_endian.h"
 
 namespace outlook::pst {
@@ -173,7 +173,8 @@ std::string NodeDatabase::readBlock(Bid bid) const {
         throw FormatError("un bloque no es el que indica el archivo");
     }
     block.resize(size);
-    if (formatChecksum(block) != ids.crc) throw FormatError("un bloque no coincide con su suma de control");
+    if (formatChecksum(block) != ids.crc)
+        throw FormatError("un bloque no coincide con su suma de control");
     if ((bid & kInternalBit) == 0) decodeBlock(block, m_header.crypt, bid);
     // Outlook stores a block as it is when compressing would not make it smaller.
     if (inflated != size) return inflateBlock(block, inflated);
@@ -194,7 +195,8 @@ DataTree NodeDatabase::readDataTree(Bid bid) const {
 // A data tree is a block of ids of data blocks (level 1) or of such blocks (level 2), never
 // deeper; the top one states the total size of the data.
 void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
-    if ((bid & kInternalBit) == 0) throw FormatError("un árbol de datos toma un bloque de datos por un árbol");
+    if ((bid & kInternalBit) == 0)
+        throw FormatError("un árbol de datos toma un bloque de datos por un árbol");
     const std::string block = readBlock(bid);
     if (block.size() < 8 || read8(block, 0) != kDataTreeBlock) {
         throw FormatError("un bloque de un árbol de datos no es de ese tipo");
@@ -226,7 +228,8 @@ void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
 }
 
 std::string NodeDatabase::readDataBlock(Bid bid) const {
-    if ((bid & kInternalBit) != 0) throw FormatError("un árbol de datos toma un árbol por un bloque de datos");
+    if ((bid & kInternalBit) != 0)
+        throw FormatError("un árbol de datos toma un árbol por un bloque de datos");
     return readBlock(bid);
 }
 
@@ -241,9 +244,11 @@ std::vector<std::string> NodeDatabase::readDataBlocks(Bid bid) const {
     for (const Bid leaf : tree.blocks) {
         blocks.push_back(readDataBlock(leaf));
         total += blocks.back().size();
-        if (declared && total > tree.size) throw FormatError("un árbol de datos contiene más de lo que dice");
+        if (declared && total > tree.size)
+            throw FormatError("un árbol de datos contiene más de lo que dice");
     }
-    if (declared && total != tree.size) throw FormatError("un árbol de datos contiene menos de lo que dice");
+    if (declared && total != tree.size)
+        throw FormatError("un árbol de datos contiene menos de lo que dice");
     return blocks;
 }
 

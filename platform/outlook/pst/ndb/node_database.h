@@ -22,7 +22,6 @@
 // outside the file. Lookups from several threads at once are safe.
 namespace outlook::pst {
 
-
 // What the node B-tree, or a node's subnode list, says of a node.
 struct NodeEntry {
     Nid nid = 0;
