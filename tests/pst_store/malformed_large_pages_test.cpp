@@ -10,6 +10,7 @@
 #include "pst/format/property_tags.h"
 #include "pst/ndb/node_database.h"
 #include "pst/pst_store.h"
+#include "pst_store/byte_fields.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer.h"
 #include "support/temp_dir.h"
@@ -24,24 +25,14 @@ namespace {
 using outlook::pst::Bid;
 using outlook::pst::Nid;
 using outlook::pst::NodeDatabase;
+using pst_testing::get;
+using pst_testing::put;
 
 constexpr std::size_t kPageSize = 4096;
 constexpr std::size_t kPageData = 4072;  // what the page's checksum covers
 constexpr std::size_t kCountAt = 4056;
 constexpr std::size_t kTrailerSize = 24;
 constexpr std::size_t kBlockStep = 512;
-
-void put(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-std::uint64_t get(const std::string& bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
-}
 
 void resealPage(std::string& bytes, std::size_t page) {
     put(bytes, page + kPageData + 4,

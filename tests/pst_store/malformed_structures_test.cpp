@@ -5,6 +5,7 @@
 
 #include "pst/format/block_crypt.h"
 #include "pst/pst_store.h"
+#include "pst_store/byte_fields.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer.h"
 #include "support/temp_dir.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using outlook::store::StoreError;
+using pst_testing::get;
+using pst_testing::put;
 
 constexpr std::size_t kMails = 30;
 constexpr std::size_t kLongMail = kMails;  // the last item, whose body takes a tree of blocks
@@ -27,18 +30,6 @@ constexpr std::size_t kBlockTreeOffsetAt = 240;
 constexpr std::size_t kCryptMethodAt = 513;
 constexpr std::size_t kPageSize = 512;
 constexpr std::size_t kTrailerSize = 16;
-
-void put(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-std::uint64_t get(const std::string& bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
-}
 
 std::string utf16(std::string_view ascii) {
     std::string out;
