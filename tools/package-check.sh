@@ -41,7 +41,9 @@ package=$(dpkg-deb --field "$deb" Package)
 echo "== $deb"
 dpkg-deb --field "$deb" Version Depends Recommends
 # The program reads every .pst and .ost itself; libpff is the tests' reader, never the package's.
-if dpkg-deb --field "$deb" Depends | grep -q libpff; then
+# No "| grep -q" under pipefail here: grep leaves at the first match, and a writer that has
+# more to write then dies of SIGPIPE, which fails the pipeline at random.
+if [[ $(dpkg-deb --field "$deb" Depends) == *libpff* ]]; then
   echo "the package depends on libpff"
   exit 1
 fi
@@ -81,7 +83,7 @@ for entry in $entries; do
     xvfb-run -a -s "-screen 0 1280x1024x24" "$top/tools/package-check.sh" --run-entry "$entry"
 done
 for program in $(grep '^/usr/bin/' "$work/files"); do
-  if ! printf '%s\n' "${started[@]}" | grep -qxF "$program"; then
+  if [[ " ${started[*]} " != *" $program "* ]]; then
     echo "$program has no desktop entry, so this check never started it"
     exit 1
   fi
