@@ -86,6 +86,8 @@ ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
         {QStringLiteral("Nombre"), QStringLiteral("Estado"), QStringLiteral("Ruta")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    // A path keeps its file name in sight when the column is narrower than it, as in the search.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setAlternatingRowColors(true);
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 200);
