@@ -14,6 +14,8 @@ namespace vcl {
 
 namespace {
 
+constexpr const char* kStreamWriteError = "Stream write error";
+
 // The path as the user would read it: file names are in the locale's encoding, messages in
 // Windows-1252.
 std::string displayName(const std::filesystem::path& path) {
@@ -25,7 +27,7 @@ void writeAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw StreamWriteError("Stream write error");
+            throw StreamWriteError(kStreamWriteError);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -37,7 +39,7 @@ void flushToDisk(int fd) {
     while (::fsync(fd) != 0) {
         if (errno == EINTR) continue;
         if (errno == EINVAL || errno == EROFS) return;
-        throw StreamWriteError("Stream write error");
+        throw StreamWriteError(kStreamWriteError);
     }
 }
 
@@ -60,7 +62,7 @@ void TextFileWriter::close() {
     flushToDisk(m_fd);
     // Retrying close after EINTR could close a descriptor another thread has just been given.
     if (::close(std::exchange(m_fd, -1)) != 0 && errno != EINTR)
-        throw StreamWriteError("Stream write error");
+        throw StreamWriteError(kStreamWriteError);
 }
 
 }  // namespace vcl

@@ -10,6 +10,13 @@
 
 namespace outlook::directory {
 
+namespace {
+
+constexpr const char* kChangedSinceOpened =
+    ": el archivo ha cambiado desde que se abrió el almacén";
+
+}  // namespace
+
 DirectoryFolder::DirectoryFolder(std::string name, const FileIndex& files)
     : m_name(std::move(name)), m_files(files) {}
 
@@ -46,8 +53,7 @@ store::ItemRecord DirectoryFolder::item(std::size_t index) const {
             readFileBytes(file);  // throws with today's reason if it still cannot be read
             break;
     }
-    throw store::StoreError("No se puede leer " + pathForDisplay(file) +
-                            ": el archivo ha cambiado desde que se abrió el almacén");
+    throw store::StoreError("No se puede leer " + pathForDisplay(file) + kChangedSinceOpened);
 }
 
 store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
@@ -68,8 +74,7 @@ store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
     // exactly one whole card.
     const std::vector<CardSpan> found = findCards(text);
     if (found.size() != 1 || found[0].problem != CardProblem::None || found[0].offset != 0) {
-        throw store::StoreError("No se puede leer la vCard" + where +
-                                ": el archivo ha cambiado desde que se abrió el almacén");
+        throw store::StoreError("No se puede leer la vCard" + where + kChangedSinceOpened);
     }
     return readCardRecord(text);
 }

@@ -180,6 +180,8 @@ std::filesystem::path absoluteDirectory(const std::filesystem::path& dir) {
     return path;
 }
 
+constexpr const char* kCannotOpen = "No se puede abrir la carpeta de almacén ";
+
 }  // namespace
 
 std::shared_ptr<const store::Store> openDirectoryStore(const std::filesystem::path& dir) {
@@ -187,19 +189,16 @@ std::shared_ptr<const store::Store> openDirectoryStore(const std::filesystem::pa
     const std::string shown = pathForDisplay(path);
     struct stat info {};
     if (!statPath(path.native(), info)) {
-        throw store::StoreError("No se puede abrir la carpeta de almacén " + shown + ": " +
-                                store::systemErrorText(errno));
+        throw store::StoreError(kCannotOpen + shown + ": " + store::systemErrorText(errno));
     }
     if (!S_ISDIR(info.st_mode)) {
-        throw store::StoreError("No se puede abrir la carpeta de almacén " + shown +
-                                ": no es una carpeta");
+        throw store::StoreError(kCannotOpen + shown + ": no es una carpeta");
     }
     auto files = std::make_unique<FileIndex>();
     auto root = std::make_unique<DirectoryFolder>(decodeToUtf8(path.filename().native()), *files);
     Scanner scanner(*files);
     if (const int error = scanner.scan(path.native(), info, *root)) {
-        throw store::StoreError("No se puede abrir la carpeta de almacén " + shown + ": " +
-                                store::systemErrorText(error));
+        throw store::StoreError(kCannotOpen + shown + ": " + store::systemErrorText(error));
     }
     files->finish();
     root->finish();

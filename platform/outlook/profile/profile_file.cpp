@@ -53,6 +53,8 @@ private:
     bool m_renamed = false;
 };
 
+constexpr const char* kCannotWrite = "no se puede escribir";
+
 }  // namespace
 
 std::filesystem::path profileLocation() {
@@ -174,11 +176,11 @@ void ProfileFile::write() {
     while (written < all.size()) {
         const ssize_t n = ::write(temporary.fd(), all.data() + written, all.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) failWriting(m_location, "no se puede escribir", n < 0 ? errno : EIO);
+        if (n <= 0) failWriting(m_location, kCannotWrite, n < 0 ? errno : EIO);
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(temporary.fd()) != 0) failWriting(m_location, "no se puede escribir", errno);
-    if (!temporary.close()) failWriting(m_location, "no se puede escribir", errno);
+    if (::fsync(temporary.fd()) != 0) failWriting(m_location, kCannotWrite, errno);
+    if (!temporary.close()) failWriting(m_location, kCannotWrite, errno);
     if (::rename(temporary.path().c_str(), m_location.c_str()) != 0) {
         failWriting(m_location, "no se puede sustituir", errno);
     }

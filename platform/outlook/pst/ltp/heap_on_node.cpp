@@ -12,14 +12,18 @@ constexpr std::uint8_t kTreeSignature = 0xB5;
 // More index levels than a heap of 65,536 blocks of 64 KiB could need.
 constexpr int kMaxTreeLevels = 8;
 
+constexpr const char* kNotAHeap = "los datos de un nodo no son un montículo";
+constexpr const char* kNoSuchAllocation =
+    "un identificador de un montículo no indica ninguna asignación";
+
 }  // namespace
 
 HeapOnNode::HeapOnNode(const NodeDatabase& database, Bid data)
     : m_database(&database), m_ids(database.readDataTree(data).blocks), m_blocks(m_ids.size()) {
-    if (m_ids.empty()) throw FormatError("los datos de un nodo no son un montículo");
+    if (m_ids.empty()) throw FormatError(kNotAHeap);
     const std::string& first = block(0);
     if (first.size() < 12 || read8(first, 2) != kHeapSignature) {
-        throw FormatError("los datos de un nodo no son un montículo");
+        throw FormatError(kNotAHeap);
     }
     m_clientSignature = read8(first, 3);
     m_userRoot = read32(first, 4);
@@ -39,7 +43,7 @@ std::string_view HeapOnNode::allocation(Hid hid) const {
     const std::size_t blockIndex = hid >> (large ? 19 : 16);
     const std::size_t index = (hid >> 5) & (large ? 0x3FFF : 0x7FF);
     if ((hid & 0x1F) != 0 || index == 0 || blockIndex >= m_ids.size()) {
-        throw FormatError("un identificador de un montículo no indica ninguna asignación");
+        throw FormatError(kNoSuchAllocation);
     }
     const std::string_view bytes = block(blockIndex);
     if (bytes.size() < 2) throw FormatError("un bloque de un montículo es demasiado corto");
@@ -49,7 +53,7 @@ std::string_view HeapOnNode::allocation(Hid hid) const {
         throw FormatError("el mapa de un bloque de un montículo cae fuera de él");
     const std::size_t count = read16(bytes, map);
     if (index > count || map + 4 + 2 * (count + 1) > bytes.size()) {
-        throw FormatError("un identificador de un montículo no indica ninguna asignación");
+        throw FormatError(kNoSuchAllocation);
     }
     const std::size_t start = read16(bytes, map + 4 + 2 * (index - 1));
     const std::size_t end = read16(bytes, map + 4 + 2 * index);

@@ -39,6 +39,10 @@ TrailerIds trailerIds(const FileFormat& format, std::string_view bytes, std::siz
     return {read32(bytes, trailer + 8), read32(bytes, trailer + 4)};
 }
 
+constexpr const char* kTreeTooDeep =
+    "un árbol de datos es más profundo de lo que admite el formato";
+constexpr const char* kTreeHoldsMore = "un árbol de datos contiene más de lo que dice";
+
 }  // namespace
 
 NodeDatabase::NodeDatabase(const std::filesystem::path& file) : m_file(file) {
@@ -203,7 +207,7 @@ void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
     }
     const int blockLevel = read8(block, 1);
     if (blockLevel < 1 || blockLevel > 2 || (level >= 0 && blockLevel != level)) {
-        throw FormatError("un árbol de datos es más profundo de lo que admite el formato");
+        throw FormatError(kTreeTooDeep);
     }
     const std::size_t count = read16(block, 2);
     if (level < 0) tree.size = read32(block, 4);
@@ -220,7 +224,7 @@ void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
         if (blockLevel == 2) {
             addDataTree(child, 1, tree);
         } else if ((child & kInternalBit) != 0) {
-            throw FormatError("un árbol de datos es más profundo de lo que admite el formato");
+            throw FormatError(kTreeTooDeep);
         } else {
             tree.blocks.push_back(child);
         }
@@ -237,15 +241,14 @@ std::vector<std::string> NodeDatabase::readDataBlocks(Bid bid) const {
     const DataTree tree = readDataTree(bid);
     const bool declared = tree.blocks.size() != 1 || (bid & kInternalBit) != 0;
     if (declared && tree.size > m_file.size()) {
-        throw FormatError("un árbol de datos contiene más de lo que dice");
+        throw FormatError(kTreeHoldsMore);
     }
     std::vector<std::string> blocks;
     std::uint64_t total = 0;
     for (const Bid leaf : tree.blocks) {
         blocks.push_back(readDataBlock(leaf));
         total += blocks.back().size();
-        if (declared && total > tree.size)
-            throw FormatError("un árbol de datos contiene más de lo que dice");
+        if (declared && total > tree.size) throw FormatError(kTreeHoldsMore);
     }
     if (declared && total != tree.size)
         throw FormatError("un árbol de datos contiene menos de lo que dice");
