@@ -20,6 +20,7 @@
 #include "profile_tool/find_dialog.h"
 #include "profile_tool/profile_stores.h"
 #include "profile_tool/profile_window.h"
+#include "widget_png.h"
 
 namespace {
 
@@ -38,17 +39,6 @@ void put(const fs::path& target, const fs::path& sample, const char* type, int v
     header.replace(8, 2, type);
     header[10] = static_cast<char>(version);
     std::ofstream(target, std::ios::binary) << header;
-}
-
-bool save(QWidget& widget, const QDir& folder, const char* name) {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QString path = folder.filePath(QString::fromUtf8(name));
-    if (!widget.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
 }
 
 QPushButton* button(QWidget& window, const QString& text) {
@@ -96,7 +86,7 @@ int main(int argc, char** argv) {
     ProfileWindow window(stores);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
-    bool ok = save(window, out, "find-ventana.png");
+    bool ok = render::saveWidgetPng(window, out, "find-ventana.png");
 
     button(window, QStringLiteral("Buscar archivos de &Outlook…"))->click();
     FindDialog& dialog = *window.findDialog();
@@ -107,14 +97,15 @@ int main(int argc, char** argv) {
                    dialog.progress()->text().startsWith(QStringLiteral("Buscando en /usr"));
         },
         10000);
-    ok = going && dialog.isSearching() && save(dialog, out, "find-buscando.png") && ok;
+    ok = going && dialog.isSearching() && render::saveWidgetPng(dialog, out, "find-buscando.png") &&
+         ok;
     ok = QTest::qWaitFor([&] { return !dialog.isSearching(); }, 120000) && ok;
     dialog.list()->topLevelItem(2)->setCheckState(0, Qt::Checked);
     dialog.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    ok = save(dialog, out, "find-resultado.png") && ok;
+    ok = render::saveWidgetPng(dialog, out, "find-resultado.png") && ok;
     button(dialog, QStringLiteral("&Añadir al perfil"))->click();
-    ok = save(dialog, out, "find-anadidos.png") && ok;
+    ok = render::saveWidgetPng(dialog, out, "find-anadidos.png") && ok;
     dialog.close();
-    ok = save(window, out, "find-perfil.png") && ok;
+    ok = render::saveWidgetPng(window, out, "find-perfil.png") && ok;
     return ok ? 0 : 1;
 }

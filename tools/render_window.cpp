@@ -17,6 +17,7 @@
 #include "prompt/password_dialog.h"
 #include "store/password_prompt.h"
 #include "vcl/application.h"
+#include "widget_png.h"
 
 namespace {
 
@@ -27,21 +28,6 @@ void answerBoxes() {
     std::fprintf(stderr, "answered a box \"%s\": %s\n", qPrintable(box->windowTitle()),
                  message ? qPrintable(message->text()) : "");
     box->close();
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-bool save(QWidget& window, const QDir& folder, const char* name) {
-    settle();
-    const QString path = folder.filePath(QString::fromUtf8(name));
-    if (!window.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
 }
 
 }  // namespace
@@ -65,16 +51,16 @@ int main(int argc, char** argv) {
     TformMenuPrincipal form;
     auto& ui = form.ui();
     form.show();
-    settle();
-    bool ok = save(form, folder, "obtener-contactos.png");
+    render::settle();
+    bool ok = render::saveWidgetPng(form, folder, "obtener-contactos.png");
 
     ui.PageControl1->setCurrentWidget(ui.TabSheet2);
-    ok = save(form, folder, "obtener-email.png") && ok;
+    ok = render::saveWidgetPng(form, folder, "obtener-email.png") && ok;
 
     // The contacts exported by the real command.
     ui.PageControl1->setCurrentWidget(ui.TabSheet1);
     form.bObterContactosClick();
-    ok = save(form, folder, "obtener-contactos-exportados.png") && ok;
+    ok = render::saveWidgetPng(form, folder, "obtener-contactos-exportados.png") && ok;
 
     // A real search over every folder, grabbed once while it runs (from the input it lets
     // through) and again when it is over, on both result pages.
@@ -84,19 +70,19 @@ int main(int argc, char** argv) {
     ui.opBuscarCuerpo->setChecked(true);
     bool grabbedWhileSearching = false;
     QTimer::singleShot(0, &form, [&] {
-        grabbedWhileSearching = save(form, folder, "obtener-email-buscando.png");
+        grabbedWhileSearching = render::saveWidgetPng(form, folder, "obtener-email-buscando.png");
     });
     form.bObtenerEmailClick();
     ok = grabbedWhileSearching && ok;
-    ok = save(form, folder, "obtener-email-resultado.png") && ok;
+    ok = render::saveWidgetPng(form, folder, "obtener-email-resultado.png") && ok;
     ui.tabEmail->setCurrentWidget(ui.tabEmailErrores);
-    ok = save(form, folder, "obtener-email-resumen.png") && ok;
+    ok = render::saveWidgetPng(form, folder, "obtener-email-resumen.png") && ok;
     ui.tabEmail->setCurrentWidget(ui.tabEmailEmail);
 
     form.resize(form.width() + 100, form.height() + 50);
-    ok = save(form, folder, "obtener-email-ampliada.png") && ok;
+    ok = render::saveWidgetPng(form, folder, "obtener-email-ampliada.png") && ok;
     ui.PageControl1->setCurrentWidget(ui.TabSheet1);
-    ok = save(form, folder, "obtener-contactos-ampliada.png") && ok;
+    ok = render::saveWidgetPng(form, folder, "obtener-contactos-ampliada.png") && ok;
 
     application.finalize();
     return ok ? 0 : 1;
