@@ -9,9 +9,9 @@
 #include "directory/vcard_cards.h"
 #include "directory/vcard_contact.h"
 #include "inputs.h"
-#include "pst/messaging/code_page_text.h"
-#include "pst/messaging/html_decoding.h"
-#include "pst/messaging/rtf_text.h"
+#include "mapi/code_page_text.h"
+#include "mapi/html_decoding.h"
+#include "mapi/rtf_text.h"
 #include "store/charset_text.h"
 #include "store/html_to_text.h"
 #include "text/ascii_text.h"
@@ -83,7 +83,7 @@ void readHtml(std::string_view bytes) {
 }
 
 void readRtf(std::string_view bytes) {
-    expectUtf8(outlook::pst::readRtf(bytes).text, "the text of RTF");
+    expectUtf8(outlook::mapi::readRtf(bytes).text, "the text of RTF");
 }
 
 void decodeCodePage(std::string_view bytes) {
@@ -99,19 +99,19 @@ void decodeCodePage(std::string_view bytes) {
         lineEnd == std::string_view::npos ? data : data.substr(lineEnd + 1);
     switch (which % 9) {
         case 0:
-            expectUtf8(outlook::pst::codePageToUtf8(data, codePage), "a code page's text");
+            expectUtf8(outlook::mapi::codePageToUtf8(data, codePage), "a code page's text");
             break;
         case 1:
-            expectUtf8(outlook::pst::utf16LeToUtf8(data), "UTF-16 text");
+            expectUtf8(outlook::mapi::utf16LeToUtf8(data), "UTF-16 text");
             break;
         case 2:
-            if (const auto text = outlook::pst::charsetToUtf8(afterCharset, charset)) {
+            if (const auto text = outlook::mapi::charsetToUtf8(afterCharset, charset)) {
                 expectUtf8(*text, "a charset's text");
             }
             break;
         case 3:
-            outlook::pst::declaredCharset(data);
-            expectUtf8(outlook::pst::decodeHtml(data, codePage, kCodePages[which % 4]),
+            outlook::mapi::declaredCharset(data);
+            expectUtf8(outlook::mapi::decodeHtml(data, codePage, kCodePages[which % 4]),
                        "an HTML body");
             break;
         case 4:

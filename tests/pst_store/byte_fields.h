@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pst/ndb/little_endian.h"
+#include "store/little_endian.h"
 
 // Little-endian fields of a data file's bytes, for tests that damage one structure of a copy.
 namespace pst_testing {
@@ -14,7 +14,7 @@ inline void put(std::string& bytes, std::size_t at, std::uint64_t value, std::si
 }
 
 inline std::uint64_t get(const std::string& bytes, std::size_t at, std::size_t width) {
-    return outlook::pst::readLittleEndian(bytes, at, width);
+    return outlook::readLittleEndian(bytes, at, width);
 }
 
 }  // namespace pst_testing

@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "pst/messaging/rtf_text.h"
+#include "mapi/rtf_text.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer/reader_output.h"
@@ -83,7 +83,7 @@ std::string asTheStoreGivesIt(const std::string& bytes) {
     }
     const std::size_t start = body.find_first_not_of(" \t\r\n");
     if (start != std::string::npos && body[start] == '<') return outlook::store::htmlToText(body);
-    if (body.rfind("{\\rtf", 0) == 0) return outlook::pst::readRtf(body).text;
+    if (body.rfind("{\\rtf", 0) == 0) return outlook::mapi::readRtf(body).text;
     return lineBreaksAsCrLf(body);
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "little_endian.h"
+#include "mapi/rtf_dictionary.h"
 #include "pst/format/block_crypt.h"
-#include "pst/messaging/rtf_dictionary.h"
 
 namespace pst_writer {
 
@@ -23,7 +23,7 @@ class Dictionary {
 public:
     Dictionary() {
         m_last.fill(-1);
-        for (const char ch : outlook::pst::kRtfDictionaryPreamble) {
+        for (const char ch : outlook::mapi::kRtfDictionaryPreamble) {
             push(static_cast<std::uint8_t>(ch));
         }
     }

@@ -3,9 +3,9 @@
 #include <set>
 #include <vector>
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
+#include "mapi/item_properties.h"
 #include "pst/format/property_tags.h"
-#include "pst/messaging/item_properties.h"
 #include "text/ascii_text.h"
 
 namespace outlook::pst {
@@ -20,7 +20,7 @@ constexpr int kMaxDepth = 64;
 std::vector<Nid> itemIdentifiersOf(const OpenPstFile& file, Nid folder) {
     try {
         return file.nodes->items(folder);
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
         return {};
     }
 }
@@ -29,7 +29,7 @@ std::vector<Nid> itemIdentifiersOf(const OpenPstFile& file, Nid folder) {
 bool hasNode(const OpenPstFile& file, Nid folder) {
     try {
         return file.nodes->has(folder);
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
         return false;
     }
 }
@@ -43,12 +43,12 @@ struct FolderFacts {
 FolderFacts factsOf(const OpenPstFile& file, Nid folder) {
     FolderFacts facts;
     try {
-        ItemProperties properties = file.nodes->properties(folder);
-        properties.setCodePage(codePageOf(properties, file.codePage));
+        mapi::ItemProperties properties = file.nodes->properties(folder);
+        properties.setCodePage(mapi::codePageOf(properties, file.codePage));
         facts.name = properties.text(tags::kDisplayName).value_or(std::string());
         facts.containerClass = properties.text(tags::kContainerClass).value_or(std::string());
         facts.hidden = properties.integer(tags::kAttrHidden).value_or(0) != 0;
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
         // A folder whose properties are damaged still shows its items, under no name.
     }
     return facts;
@@ -59,7 +59,7 @@ void addSubfolders(OpenPstFile& file, PstFolder& parent, int depth, std::set<Nid
     std::vector<Nid> subfolders;
     try {
         subfolders = file.nodes->subfolders(parent.identifier());
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
         return;
     }
     for (const Nid identifier : subfolders) {
@@ -93,7 +93,7 @@ std::optional<Nid> subfolderNamed(const OpenPstFile& file, Nid folder, std::stri
     std::vector<Nid> subfolders;
     try {
         subfolders = file.nodes->subfolders(folder);
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
         return std::nullopt;
     }
     for (const Nid identifier : subfolders) {

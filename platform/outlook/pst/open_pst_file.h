@@ -6,22 +6,22 @@
 #include <memory>
 #include <mutex>
 
+#include "mapi/code_page_text.h"
 #include "pst/file_nodes.h"
-#include "pst/messaging/code_page_text.h"
 #include "pst/pst_store.h"
 
 namespace outlook::pst {
 
 // What every folder of one open data file shares.
 struct OpenPstFile {
-    // Through the reader given; throws FormatError when the file cannot be opened.
+    // Through the reader given; throws mapi::FormatError when the file cannot be opened.
     OpenPstFile(const std::filesystem::path& file, const FileHeader& fileHeader,
                 FileNodesOpener opener);
 
     std::filesystem::path path;  // as the caller named it, for descriptions
     FileHeader header;
     std::unique_ptr<FileNodes> nodes;
-    std::uint32_t codePage = kWindows1252;  // for 8-bit strings that name no code page
+    std::uint32_t codePage = mapi::kWindows1252;  // for 8-bit strings that name no code page
     // Guards the folders' record caches and cachedBytes.
     mutable std::mutex mutex;
     std::size_t cachedBytes = 0;

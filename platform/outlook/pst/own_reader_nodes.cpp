@@ -1,7 +1,7 @@
 #include <string>
 
+#include "mapi/format_error.h"
 #include "pst/file_nodes.h"
-#include "pst/format/format_error.h"
 #include "pst/ltp/table_context.h"
 #include "pst/messaging/context_properties.h"
 #include "pst/messaging/name_to_id_map.h"
@@ -17,10 +17,10 @@ public:
 
     bool has(Nid nid) const override { return m_database.findNode(nid).has_value(); }
 
-    ItemProperties properties(Nid nid) const override {
+    mapi::ItemProperties properties(Nid nid) const override {
         const auto node = m_database.findNode(nid);
-        if (!node) throw FormatError("el archivo no tiene el nodo " + std::to_string(nid));
-        return ItemProperties(contextProperties(PropertyContext(m_database, *node), m_names));
+        if (!node) throw mapi::FormatError("el archivo no tiene el nodo " + std::to_string(nid));
+        return mapi::ItemProperties(contextProperties(PropertyContext(m_database, *node), m_names));
     }
 
     std::vector<Nid> subfolders(Nid folder) const override {

@@ -1,10 +1,10 @@
 #include "pst/pst_folder.h"
 
+#include "mapi/format_error.h"
+#include "mapi/item_record_reader.h"
+#include "mapi/message_class.h"
 #include "pst/file_error.h"
-#include "pst/format/format_error.h"
 #include "pst/format/property_tags.h"
-#include "pst/messaging/item_record_reader.h"
-#include "pst/messaging/message_class.h"
 
 namespace outlook::pst {
 
@@ -65,8 +65,8 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
     // The reading itself holds no lock: each reader of the file guards what it must.
     store::ItemRecord record;
     try {
-        record = readItemRecord(itemProperties(index), m_file.codePage);
-    } catch (const FormatError& failure) {
+        record = mapi::readItemRecord(itemProperties(index), m_file.codePage);
+    } catch (const mapi::FormatError& failure) {
         throw itemError(index, failure.what());
     }
     std::lock_guard lock(m_file.mutex);
@@ -74,10 +74,10 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
     return record;
 }
 
-ItemProperties PstFolder::itemProperties(std::size_t index) const {
+mapi::ItemProperties PstFolder::itemProperties(std::size_t index) const {
     const Nid wanted = m_itemIdentifiers[index];
     if (wanted == 0)
-        throw FormatError("su fila en la tabla de la carpeta no indica ningún elemento");
+        throw mapi::FormatError("su fila en la tabla de la carpeta no indica ningún elemento");
     return m_file.nodes->properties(wanted);
 }
 
@@ -85,8 +85,9 @@ bool PstFolder::holdsContacts(std::size_t maxItems) const {
     for (std::size_t i = 0; i < itemCount() && i < maxItems; ++i) {
         try {
             const auto messageClass = itemProperties(i).text(tags::kMessageClass);
-            if (messageClass && itemKindOf(*messageClass) == store::ItemKind::Contact) return true;
-        } catch (const FormatError&) {
+            if (messageClass && mapi::itemKindOf(*messageClass) == store::ItemKind::Contact)
+                return true;
+        } catch (const mapi::FormatError&) {
             continue;
         }
     }

@@ -37,7 +37,7 @@ public:
 
 private:
     store::StoreError itemError(std::size_t index, const std::string& reason) const;
-    ItemProperties itemProperties(std::size_t index) const;
+    mapi::ItemProperties itemProperties(std::size_t index) const;
     void keep(std::size_t index, const store::ItemRecord& record) const;
 
     OpenPstFile& m_file;

@@ -2,11 +2,11 @@
 
 #include <system_error>
 
+#include "mapi/format_error.h"
+#include "mapi/item_properties.h"
 #include "pst/file_error.h"
 #include "pst/folder_tree.h"
-#include "pst/format/format_error.h"
 #include "pst/format/property_tags.h"
-#include "pst/messaging/item_properties.h"
 #include "pst/password_gate.h"
 #include "store/store_texts.h"
 #include "text/ascii_text.h"
@@ -50,7 +50,7 @@ struct StoreFacts {
     std::uint32_t passwordChecksum = 0;
     std::optional<EntryId> ipmSubtree;
     std::string uid;  // the store's provider UID, which its entry ids carry
-    std::uint32_t codePage = kWindows1252;
+    std::uint32_t codePage = mapi::kWindows1252;
 };
 
 StoreFacts readStoreFacts(const OpenPstFile& open) {
@@ -59,8 +59,8 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
         if (!open.nodes->has(kMessageStoreNode)) {
             throw fileError(open.path, "no se puede abrir: no tiene almacén de mensajes");
         }
-        ItemProperties properties = open.nodes->properties(kMessageStoreNode);
-        facts.codePage = codePageOf(properties, kWindows1252);
+        mapi::ItemProperties properties = open.nodes->properties(kMessageStoreNode);
+        facts.codePage = mapi::codePageOf(properties, mapi::kWindows1252);
         properties.setCodePage(facts.codePage);
         facts.displayName = properties.text(tags::kDisplayName).value_or(std::string());
         facts.passwordChecksum =
@@ -72,7 +72,7 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
                    key && key->size() == kUidLength) {
             facts.uid = *key;
         }
-    } catch (const FormatError& failure) {
+    } catch (const mapi::FormatError& failure) {
         throw fileError(open.path,
                         std::string("no se puede abrir: su almacén de mensajes está dañado (") +
                             failure.what() + ")");
@@ -95,7 +95,7 @@ Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
         for (const Nid folder : open.nodes->subfolders(kRootFolderNode)) {
             if (folder == kUsualIpmSubtreeId && open.nodes->has(folder)) return folder;
         }
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
         // A root whose table is damaged still shows its own items.
         return kRootFolderNode;
     }
@@ -106,7 +106,7 @@ Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
         if (open.header.offlineCopy && open.nodes->has(kUsualMailboxSubtreeId)) {
             return kUsualMailboxSubtreeId;
         }
-    } catch (const FormatError&) {
+    } catch (const mapi::FormatError&) {
     }
     return kRootFolderNode;
 }
@@ -162,7 +162,7 @@ void PstStore::build() {
         if (!m_open->nodes->has(kRootFolderNode)) {
             throw fileError(m_open->path, "no se puede abrir: no tiene carpetas");
         }
-    } catch (const FormatError& failure) {
+    } catch (const mapi::FormatError& failure) {
         throw fileError(m_open->path,
                         std::string("no se puede abrir: no se pueden leer sus carpetas (") +
                             failure.what() + ")");
@@ -190,7 +190,7 @@ const PstFolder* PstStore::markedContactsFolder() const {
         std::optional<EntryId> id;
         try {
             id = parseEntryId(m_open->nodes->properties(holder).bytes(tags::kIpmContactEntryId));
-        } catch (const FormatError&) {
+        } catch (const mapi::FormatError&) {
             continue;
         }
         if (!id || (!m_uid.empty() && id->uid != m_uid)) continue;
@@ -245,7 +245,7 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     FileHeader header;
     try {
         header = readFileHeader(FileBytes(file));
-    } catch (const FormatError& failure) {
+    } catch (const mapi::FormatError& failure) {
         throw fileError(file, std::string("no se puede abrir: ") + failure.what());
     }
     // What the store's own steps do not put in words (a damaged index met on the way) still
@@ -253,7 +253,7 @@ std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& fi
     try {
         return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, header, opener),
                                           modified, size);
-    } catch (const FormatError& failure) {
+    } catch (const mapi::FormatError& failure) {
         throw fileError(file, std::string("no se puede abrir: está dañado o en un formato que "
                                           "no se puede leer (") +
                                   failure.what() + ")");

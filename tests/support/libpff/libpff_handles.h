@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
 
 // Owners of libpff's handles. libpff reports every failure through a libpff_error_t that the
 // caller must free; items it hands out are copies that the caller frees, while record sets and
@@ -14,9 +14,9 @@ namespace outlook::pst {
 
 // A libpff call that failed; what() is libpff's reason, for the caller to put in context. To the
 // backend it is one more way a file's structures can fail to read.
-class PffFailure : public FormatError {
+class PffFailure : public mapi::FormatError {
 public:
-    using FormatError::FormatError;
+    using mapi::FormatError::FormatError;
 };
 
 // The error out-parameter of one libpff call; pass out() to the call, read text() after it failed.

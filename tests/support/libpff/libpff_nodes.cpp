@@ -4,6 +4,7 @@
 
 #include "libpff/libpff_handles.h"
 #include "libpff/libpff_properties.h"
+#include "pst/format/property_tags.h"
 
 namespace outlook::pst {
 
@@ -33,7 +34,7 @@ public:
         return item(nid, nullptr);
     }
 
-    ItemProperties properties(Nid nid) const override {
+    mapi::ItemProperties properties(Nid nid) const override {
         std::lock_guard lock(*m_mutex);
         PffItem found;
         PffError error;
@@ -41,8 +42,8 @@ public:
             libpff_file_get_item_by_identifier(m_file.get(), nid, found.out(), error.out());
         if (result == -1) throw PffFailure(error.text());
         if (result != 1 || !found)
-            throw FormatError("el archivo no tiene el nodo " + std::to_string(nid));
-        return ItemProperties(
+            throw mapi::FormatError("el archivo no tiene el nodo " + std::to_string(nid));
+        return mapi::ItemProperties(
             std::make_unique<LockedSource>(std::move(found), m_mutex, m_maxValueBytes));
     }
 
@@ -93,7 +94,7 @@ public:
 
 private:
     // An item libpff opened, read under the file's mutex.
-    class LockedSource final : public PropertySource {
+    class LockedSource final : public mapi::PropertySource {
     public:
         LockedSource(PffItem item, std::shared_ptr<std::mutex> mutex, std::uint64_t maxValueBytes)
             : m_item(std::move(item)),
@@ -111,11 +112,11 @@ private:
             std::lock_guard lock(*m_mutex);
             return m_source->typeOf(id);
         }
-        std::optional<PropertyValue> value(std::uint32_t id) const override {
+        std::optional<mapi::PropertyValue> value(std::uint32_t id) const override {
             std::lock_guard lock(*m_mutex);
             return m_source->value(id);
         }
-        std::optional<PropertyValue> namedValue(const tags::NamedId& name) const override {
+        std::optional<mapi::PropertyValue> namedValue(const tags::NamedId& name) const override {
             std::lock_guard lock(*m_mutex);
             return m_source->namedValue(name);
         }
@@ -123,7 +124,7 @@ private:
     private:
         PffItem m_item;
         std::shared_ptr<std::mutex> m_mutex;
-        std::unique_ptr<PropertySource> m_source;
+        std::unique_ptr<mapi::PropertySource> m_source;
     };
 
     // The item of that node id into found (when given); false when libpff has none.

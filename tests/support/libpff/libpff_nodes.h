@@ -9,7 +9,7 @@
 // the program itself reads every file through its own reader.
 namespace outlook::pst {
 
-// Throws FormatError when libpff cannot open the file.
+// Throws mapi::FormatError when libpff cannot open the file.
 std::unique_ptr<FileNodes> libpffNodes(const std::filesystem::path& file);
 
 }  // namespace outlook::pst

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "libpff/libpff_handles.h"
+#include "pst/format/property_tags.h"
 
 namespace outlook::pst {
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kFirstNamedId = 0x8000;
 
-class LibpffProperties final : public PropertySource {
+class LibpffProperties final : public mapi::PropertySource {
 public:
     LibpffProperties(libpff_item_t* item, std::uint64_t maxValueBytes)
         : m_maxValueBytes(maxValueBytes) {
@@ -31,13 +32,13 @@ public:
         return type;
     }
 
-    std::optional<PropertyValue> value(std::uint32_t id) const override {
+    std::optional<mapi::PropertyValue> value(std::uint32_t id) const override {
         PffRecordEntry entry;
         if (!find(id, entry)) return std::nullopt;
         return readEntry(entry.get());
     }
 
-    std::optional<PropertyValue> namedValue(const tags::NamedId& name) const override {
+    std::optional<mapi::PropertyValue> namedValue(const tags::NamedId& name) const override {
         PffError error;
         int count = 0;
         if (libpff_record_set_get_number_of_entries(m_set.get(), &count, error.out()) != 1) {
@@ -90,13 +91,13 @@ private:
         return found == 1;
     }
 
-    PropertyValue readEntry(libpff_record_entry_t* entry) const {
+    mapi::PropertyValue readEntry(libpff_record_entry_t* entry) const {
         PffError error;
         std::uint32_t type = 0;
         if (libpff_record_entry_get_value_type(entry, &type, error.out()) != 1) {
             throw PffFailure(error.text());
         }
-        PropertyValue value;
+        mapi::PropertyValue value;
         value.type = static_cast<std::uint16_t>(type);
         std::size_t size = 0;
         if (libpff_record_entry_get_data_size(entry, &size, error.out()) != 1) {
@@ -121,7 +122,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PropertySource> libpffProperties(libpff_item_t* item, std::uint64_t maxValueBytes) {
+std::unique_ptr<mapi::PropertySource> libpffProperties(libpff_item_t* item,
+                                                       std::uint64_t maxValueBytes) {
     return std::make_unique<LibpffProperties>(item, maxValueBytes);
 }
 

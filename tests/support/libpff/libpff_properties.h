@@ -4,13 +4,14 @@
 
 #include <memory>
 
-#include "pst/messaging/property_source.h"
+#include "mapi/property_source.h"
 
 namespace outlook::pst {
 
 // The properties of a libpff item (its first record set, where an item's own properties are).
 // Borrows the item, which must outlive it; no value larger than maxValueBytes is read (a damaged
 // size must not become an allocation of gigabytes). Throws PffFailure when libpff fails.
-std::unique_ptr<PropertySource> libpffProperties(libpff_item_t* item, std::uint64_t maxValueBytes);
+std::unique_ptr<mapi::PropertySource> libpffProperties(libpff_item_t* item,
+                                                       std::uint64_t maxValueBytes);
 
 }  // namespace outlook::pst

@@ -1,7 +1,7 @@
 #include "pst/ltp/heap_on_node.h"
 
-#include "pst/format/format_error.h"
-#include "pst/ndb/little_endian.h"
+#include "mapi/format_error.h"
+#include "store/little_endian.h"
 
 namespace outlook::pst {
 
@@ -20,10 +20,10 @@ constexpr const char* kNoSuchAllocation =
 
 HeapOnNode::HeapOnNode(const NodeDatabase& database, Bid data)
     : m_database(&database), m_ids(database.readDataTree(data).blocks), m_blocks(m_ids.size()) {
-    if (m_ids.empty()) throw FormatError(kNotAHeap);
+    if (m_ids.empty()) throw mapi::FormatError(kNotAHeap);
     const std::string& first = block(0);
     if (first.size() < 12 || read8(first, 2) != kHeapSignature) {
-        throw FormatError(kNotAHeap);
+        throw mapi::FormatError(kNotAHeap);
     }
     m_clientSignature = read8(first, 3);
     m_userRoot = read32(first, 4);
@@ -43,22 +43,22 @@ std::string_view HeapOnNode::allocation(Hid hid) const {
     const std::size_t blockIndex = hid >> (large ? 19 : 16);
     const std::size_t index = (hid >> 5) & (large ? 0x3FFF : 0x7FF);
     if ((hid & 0x1F) != 0 || index == 0 || blockIndex >= m_ids.size()) {
-        throw FormatError(kNoSuchAllocation);
+        throw mapi::FormatError(kNoSuchAllocation);
     }
     const std::string_view bytes = block(blockIndex);
-    if (bytes.size() < 2) throw FormatError("un bloque de un montículo es demasiado corto");
+    if (bytes.size() < 2) throw mapi::FormatError("un bloque de un montículo es demasiado corto");
     // Each block of the heap starts with the offset of its map of allocations.
     const std::size_t map = read16(bytes, 0);
     if (map + 4 > bytes.size())
-        throw FormatError("el mapa de un bloque de un montículo cae fuera de él");
+        throw mapi::FormatError("el mapa de un bloque de un montículo cae fuera de él");
     const std::size_t count = read16(bytes, map);
     if (index > count || map + 4 + 2 * (count + 1) > bytes.size()) {
-        throw FormatError(kNoSuchAllocation);
+        throw mapi::FormatError(kNoSuchAllocation);
     }
     const std::size_t start = read16(bytes, map + 4 + 2 * (index - 1));
     const std::size_t end = read16(bytes, map + 4 + 2 * index);
     if (start > end || end > map)
-        throw FormatError("una asignación de un montículo cae fuera de su bloque");
+        throw mapi::FormatError("una asignación de un montículo cae fuera de su bloque");
     return bytes.substr(start, end - start);
 }
 
@@ -67,12 +67,12 @@ void HeapOnNode::visitTree(
     const std::function<void(std::string_view, std::string_view)>& visit) const {
     const std::string_view bytes = allocation(header);
     if (bytes.size() < 8 || read8(bytes, 0) != kTreeSignature || read8(bytes, 1) != keySize) {
-        throw FormatError("el árbol B de un montículo no tiene cabecera");
+        throw mapi::FormatError("el árbol B de un montículo no tiene cabecera");
     }
     const std::size_t valueSize = read8(bytes, 2);
     const int levels = read8(bytes, 3);
     if (valueSize == 0 || levels > kMaxTreeLevels)
-        throw FormatError("el árbol B de un montículo está dañado");
+        throw mapi::FormatError("el árbol B de un montículo está dañado");
     const Hid root = read32(bytes, 4);
     // No tree visits more bytes than the heap has, even one whose levels share their lower
     // levels.
@@ -86,11 +86,12 @@ void HeapOnNode::visitLevel(
     Hid hid, int level, std::size_t keySize, std::size_t valueSize, std::size_t& budget,
     const std::function<void(std::string_view, std::string_view)>& visit) const {
     const std::string_view bytes = allocation(hid);
-    if (bytes.size() > budget) throw FormatError("el árbol B de un montículo repite sus niveles");
+    if (bytes.size() > budget)
+        throw mapi::FormatError("el árbol B de un montículo repite sus niveles");
     budget -= bytes.size();
     const std::size_t recordSize = keySize + (level > 0 ? 4 : valueSize);
     if (bytes.size() % recordSize != 0)
-        throw FormatError("un nivel del árbol B de un montículo está dañado");
+        throw mapi::FormatError("un nivel del árbol B de un montículo está dañado");
     for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
         if (level > 0) {
             visitLevel(read32(bytes, at + keySize), level - 1, keySize, valueSize, budget, visit);

@@ -21,15 +21,15 @@ using Hid = std::uint32_t;
 class HeapOnNode {
 public:
     // The heap in the node's data; borrows the database, which must outlive it. Throws
-    // FormatError when the data does not start with a heap header.
+    // mapi::FormatError when the data does not start with a heap header.
     HeapOnNode(const NodeDatabase& database, Bid data);
 
     // What the heap holds: a property context, a table context, a B-tree.
     std::uint8_t clientSignature() const { return m_clientSignature; }
     Hid userRoot() const { return m_userRoot; }
 
-    // The allocation's bytes, valid as long as the heap is; empty for hid 0. Throws FormatError
-    // for an id that names no allocation or a block that cannot be read.
+    // The allocation's bytes, valid as long as the heap is; empty for hid 0. Throws
+    // mapi::FormatError for an id that names no allocation or a block that cannot be read.
     std::string_view allocation(Hid hid) const;
 
     // The records of the B-tree whose header is at the allocation, in key order, each as key and

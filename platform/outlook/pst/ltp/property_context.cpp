@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pst/format/format_error.h"
-#include "pst/ndb/little_endian.h"
+#include "mapi/format_error.h"
+#include "store/little_endian.h"
 
 namespace outlook::pst {
 
@@ -32,11 +32,12 @@ std::size_t inlineSize(std::uint16_t type) {
 PropertyContext::PropertyContext(const NodeDatabase& database, const NodeEntry& node)
     : m_database(database), m_heap(database, node.data), m_subnodeList(node.subnodes) {
     if (m_heap.clientSignature() != kPropertyContextSignature) {
-        throw FormatError("los datos de un nodo no son un contexto de propiedades");
+        throw mapi::FormatError("los datos de un nodo no son un contexto de propiedades");
     }
     m_heap.visitTree(m_heap.userRoot(), 2, [this](std::string_view key, std::string_view value) {
         if (value.size() < 6)
-            throw FormatError("los registros de un contexto de propiedades son demasiado cortos");
+            throw mapi::FormatError(
+                "los registros de un contexto de propiedades son demasiado cortos");
         m_entries.push_back({read16(key, 0), read16(value, 0), read32(value, 2)});
     });
     // Kept in key order by the file; a damaged file must not make lookups miss.
@@ -60,10 +61,10 @@ std::optional<std::uint16_t> PropertyContext::typeOf(std::uint16_t id) const {
     return entry->type;
 }
 
-std::optional<PropertyValue> PropertyContext::value(std::uint16_t id) const {
+std::optional<mapi::PropertyValue> PropertyContext::value(std::uint16_t id) const {
     const Entry* entry = find(id);
     if (!entry) return std::nullopt;
-    PropertyValue value;
+    mapi::PropertyValue value;
     value.type = entry->type;
     if (const std::size_t size = inlineSize(entry->type); size > 0) {
         for (std::size_t i = 0; i < size; ++i) {
@@ -78,7 +79,8 @@ std::optional<PropertyValue> PropertyContext::value(std::uint16_t id) const {
     if (!m_subnodes) m_subnodes = m_database.readSubnodes(m_subnodeList);
     const NodeEntry* subnode = findSubnode(*m_subnodes, entry->value);
     if (!subnode)
-        throw FormatError("el valor de una propiedad está en un subnodo que el elemento no tiene");
+        throw mapi::FormatError(
+            "el valor de una propiedad está en un subnodo que el elemento no tiene");
     value.bytes = m_database.readData(subnode->data);
     return value;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pst/format/property_value.h"
+#include "mapi/property_value.h"
 #include "pst/ltp/heap_on_node.h"
 #include "pst/ndb/node_database.h"
 
@@ -16,12 +16,12 @@ namespace outlook::pst {
 // asked for. Borrows the database, which must outlive it.
 class PropertyContext {
 public:
-    // Throws FormatError when the node's data is not a property context.
+    // Throws mapi::FormatError when the node's data is not a property context.
     PropertyContext(const NodeDatabase& database, const NodeEntry& node);
 
     std::optional<std::uint16_t> typeOf(std::uint16_t id) const;
-    // Throws FormatError when the value is there but cannot be read.
-    std::optional<PropertyValue> value(std::uint16_t id) const;
+    // Throws mapi::FormatError when the value is there but cannot be read.
+    std::optional<mapi::PropertyValue> value(std::uint16_t id) const;
     // The ids present, in increasing order.
     std::vector<std::uint16_t> ids() const;
 

@@ -1,8 +1,8 @@
 #include "pst/ltp/table_context.h"
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
 #include "pst/ltp/heap_on_node.h"
-#include "pst/ndb/little_endian.h"
+#include "store/little_endian.h"
 
 namespace outlook::pst {
 
@@ -17,11 +17,11 @@ constexpr std::size_t kRowIndexOffset = 10;
 std::vector<Nid> tableRowIds(const NodeDatabase& database, const NodeEntry& node) {
     const HeapOnNode heap(database, node.data);
     if (heap.clientSignature() != kTableSignature) {
-        throw FormatError("los datos de un nodo no son una tabla");
+        throw mapi::FormatError("los datos de un nodo no son una tabla");
     }
     const std::string_view info = heap.allocation(heap.userRoot());
     if (info.size() < kTableInfoSize || read8(info, 0) != kTableSignature) {
-        throw FormatError("una tabla no tiene cabecera");
+        throw mapi::FormatError("una tabla no tiene cabecera");
     }
     std::vector<Nid> rows;
     const Hid rowIndex = read32(info, kRowIndexOffset);

@@ -12,7 +12,7 @@ namespace outlook::pst {
 // them in increasing order, the order Outlook lists them in; the cells themselves (in the row
 // matrix) are not needed for that and are not read.
 //
-// Throws FormatError when the node's data is not a table or its row index is damaged.
+// Throws mapi::FormatError when the node's data is not a table or its row index is damaged.
 std::vector<Nid> tableRowIds(const NodeDatabase& database, const NodeEntry& node);
 
 }  // namespace outlook::pst

@@ -4,7 +4,7 @@ namespace outlook::pst {
 
 namespace {
 
-class ContextProperties final : public PropertySource {
+class ContextProperties final : public mapi::PropertySource {
 public:
     ContextProperties(PropertyContext context, const NameToIdMap& names)
         : m_context(std::move(context)), m_names(names) {}
@@ -14,12 +14,12 @@ public:
         return m_context.typeOf(static_cast<std::uint16_t>(id));
     }
 
-    std::optional<PropertyValue> value(std::uint32_t id) const override {
+    std::optional<mapi::PropertyValue> value(std::uint32_t id) const override {
         if (id > 0xFFFF) return std::nullopt;
         return m_context.value(static_cast<std::uint16_t>(id));
     }
 
-    std::optional<PropertyValue> namedValue(const tags::NamedId& name) const override {
+    std::optional<mapi::PropertyValue> namedValue(const tags::NamedId& name) const override {
         const auto id = m_names.idOf(name);
         if (!id) return std::nullopt;
         return m_context.value(*id);
@@ -32,8 +32,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PropertySource> contextProperties(PropertyContext context,
-                                                  const NameToIdMap& names) {
+std::unique_ptr<mapi::PropertySource> contextProperties(PropertyContext context,
+                                                        const NameToIdMap& names) {
     return std::make_unique<ContextProperties>(std::move(context), names);
 }
 

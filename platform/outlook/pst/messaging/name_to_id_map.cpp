@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
 #include "pst/ltp/property_context.h"
-#include "pst/ndb/little_endian.h"
+#include "store/little_endian.h"
 
 namespace outlook::pst {
 
@@ -25,7 +25,7 @@ constexpr std::array<std::uint8_t, 16> kPsPublicStrings = {
 NameToIdMap::NameToIdMap(const NodeDatabase& database) {
     try {
         read(database);
-    } catch (const FormatError& failure) {
+    } catch (const mapi::FormatError& failure) {
         m_ids.clear();
         m_failure = std::string("el mapa de propiedades con nombre del archivo está dañado (") +
                     failure.what() + ")";
@@ -62,7 +62,7 @@ void NameToIdMap::read(const NodeDatabase& database) {
 }
 
 std::optional<std::uint16_t> NameToIdMap::idOf(const tags::NamedId& name) const {
-    if (m_failure) throw FormatError(*m_failure);
+    if (m_failure) throw mapi::FormatError(*m_failure);
     const auto it = m_ids.find({name.propertySet, name.lid});
     if (it == m_ids.end()) return std::nullopt;
     return it->second;

@@ -20,7 +20,7 @@ public:
     // contact's e-mail address), so it fails the items that ask for one, not the file.
     explicit NameToIdMap(const NodeDatabase& database);
 
-    // Throws FormatError when the map is damaged.
+    // Throws mapi::FormatError when the map is damaged.
     std::optional<std::uint16_t> idOf(const tags::NamedId& name) const;
 
 private:

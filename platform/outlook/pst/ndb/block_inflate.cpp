@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
 
 namespace outlook::pst {
 
@@ -36,13 +36,13 @@ std::string inflateBlock(std::string_view stored, std::size_t inflatedSize) {
         case LIBDEFLATE_SUCCESS:
             return data;
         case LIBDEFLATE_SHORT_OUTPUT:
-            throw FormatError("un bloque comprimido contiene menos de lo que dice");
+            throw mapi::FormatError("un bloque comprimido contiene menos de lo que dice");
         case LIBDEFLATE_INSUFFICIENT_SPACE:
-            throw FormatError("un bloque comprimido contiene más de lo que dice");
+            throw mapi::FormatError("un bloque comprimido contiene más de lo que dice");
         case LIBDEFLATE_BAD_DATA:
             break;
     }
-    throw FormatError("un bloque comprimido está dañado");
+    throw mapi::FormatError("un bloque comprimido está dañado");
 }
 
 }  // namespace outlook::pst

@@ -7,18 +7,18 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
 
 namespace outlook::pst {
 
 FileBytes::FileBytes(const std::filesystem::path& file) {
     m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) throw FormatError(std::strerror(errno));
+    if (m_fd < 0) throw mapi::FormatError(std::strerror(errno));
     struct stat status {};
     if (::fstat(m_fd, &status) != 0) {
         const int error = errno;
         ::close(m_fd);
-        throw FormatError(std::strerror(error));
+        throw mapi::FormatError(std::strerror(error));
     }
     m_size = static_cast<std::uint64_t>(status.st_size);
 }
@@ -29,7 +29,7 @@ FileBytes::~FileBytes() {
 
 std::string FileBytes::read(std::uint64_t offset, std::size_t length) const {
     if (offset > m_size || length > m_size - offset) {
-        throw FormatError("una estructura cae más allá del final del archivo");
+        throw mapi::FormatError("una estructura cae más allá del final del archivo");
     }
     std::string bytes(length, '\0');
     std::size_t done = 0;
@@ -37,9 +37,9 @@ std::string FileBytes::read(std::uint64_t offset, std::size_t length) const {
         const ssize_t got =
             ::pread(m_fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FormatError(std::strerror(errno));
+        if (got < 0) throw mapi::FormatError(std::strerror(errno));
         // The file shrank since it was opened.
-        if (got == 0) throw FormatError("el archivo termina antes que cuando se abrió");
+        if (got == 0) throw mapi::FormatError("el archivo termina antes que cuando se abrió");
         done += static_cast<std::size_t>(got);
     }
     return bytes;

@@ -11,14 +11,14 @@ namespace outlook::pst {
 // file itself names can make a read (or an allocation) beyond it.
 class FileBytes {
 public:
-    // Throws FormatError with the system's reason when the file cannot be opened.
+    // Throws mapi::FormatError with the system's reason when the file cannot be opened.
     explicit FileBytes(const std::filesystem::path& file);
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
     std::uint64_t size() const { return m_size; }
-    // Exactly length bytes from offset; throws FormatError when they are not all in the file.
+    // Exactly length bytes from offset; throws mapi::FormatError when they are not all in the file.
     std::string read(std::uint64_t offset, std::size_t length) const;
 
 private:

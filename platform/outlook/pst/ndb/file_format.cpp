@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pst/format/format_error.h"
-#include "pst/ndb/little_endian.h"
+#include "mapi/format_error.h"
+#include "store/little_endian.h"
 
 namespace outlook::pst {
 
@@ -33,15 +33,15 @@ bool readsFormatVersion(std::uint16_t version) {
 
 FileHeader parseFileHeader(std::string_view bytes) {
     if (bytes.size() < 4 || bytes.substr(0, 4) != "!BDN") {
-        throw FormatError("no es un archivo de datos de Outlook (.pst u .ost)");
+        throw mapi::FormatError("no es un archivo de datos de Outlook (.pst u .ost)");
     }
     if (bytes.size() < kFileHeaderSize + 4) {
-        throw FormatError("está incompleto: termina dentro de su cabecera");
+        throw mapi::FormatError("está incompleto: termina dentro de su cabecera");
     }
     const std::uint16_t version = formatVersion(bytes);
     if (!readsFormatVersion(version)) {
-        throw FormatError("su versión del formato (" + std::to_string(version) +
-                          ") no es ninguna de las que escribe Outlook");
+        throw mapi::FormatError("su versión del formato (" + std::to_string(version) +
+                                ") no es ninguna de las que escribe Outlook");
     }
     FileHeader header;
     header.format.unicode = version >= 23;
@@ -65,8 +65,8 @@ FileHeader parseFileHeader(std::string_view bytes) {
                         readLittleEndian(bytes, blockAt + id, id)};
     const std::uint8_t crypt = read8(bytes, cryptAt);
     if (crypt > 2) {
-        throw FormatError("sus datos están codificados de una forma desconocida (" +
-                          std::to_string(crypt) + ")");
+        throw mapi::FormatError("sus datos están codificados de una forma desconocida (" +
+                                std::to_string(crypt) + ")");
     }
     header.crypt = static_cast<CryptMethod>(crypt);
     return header;
@@ -76,9 +76,9 @@ FileHeader readFileHeader(const FileBytes& file) {
     FileHeader header =
         parseFileHeader(file.read(0, std::min<std::uint64_t>(file.size(), kFileHeaderBytes)));
     if (header.endOfFile > file.size()) {
-        throw FormatError("está incompleto: su cabecera anuncia " +
-                          std::to_string(header.endOfFile) + " bytes y tiene " +
-                          std::to_string(file.size()));
+        throw mapi::FormatError("está incompleto: su cabecera anuncia " +
+                                std::to_string(header.endOfFile) + " bytes y tiene " +
+                                std::to_string(file.size()));
     }
     return header;
 }

@@ -49,7 +49,7 @@ struct FileHeader {
 };
 
 // The header from the file's first bytes (kFileHeaderBytes of them, or all a shorter file has);
-// throws FormatError, with the reason in the user's words, for a file that is not an Outlook
+// throws mapi::FormatError, with the reason in the user's words, for a file that is not an Outlook
 // data file, a variant this reader does not know (see readsFormatVersion) or a header that
 // contradicts itself.
 FileHeader parseFileHeader(std::string_view bytes);

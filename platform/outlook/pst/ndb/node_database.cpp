@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "pst/format/format_error.h"
+#include "mapi/format_error.h"
 #include "pst/ndb/block_inflate.h"
-#include "pst/ndb/little_endian.h"
+#include "store/little_endian.h"
 
 namespace outlook::pst {
 
@@ -61,14 +61,14 @@ std::shared_ptr<const std::string> NodeDatabase::readPage(const BlockRef& ref,
         page = std::make_shared<const std::string>(m_file.read(ref.offset, format.pageSize()));
     }
     if (read8(*page, trailer) != pageType || read8(*page, trailer + 1) != pageType) {
-        throw FormatError("una página de un árbol B no está donde dice el archivo");
+        throw mapi::FormatError("una página de un árbol B no está donde dice el archivo");
     }
     const TrailerIds ids = trailerIds(format, *page, trailer);
     if (!sameBid(ids.bid, ref.bid)) {
-        throw FormatError("una página de un árbol B no es la que indica el archivo");
+        throw mapi::FormatError("una página de un árbol B no es la que indica el archivo");
     }
     if (fresh && formatChecksum(std::string_view(*page).substr(0, trailer)) != ids.crc) {
-        throw FormatError("una página de un árbol B no coincide con su suma de control");
+        throw mapi::FormatError("una página de un árbol B no coincide con su suma de control");
     }
     return page;
 }
@@ -90,7 +90,7 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
         const std::size_t entrySize = read8(page, area + 2 * countWidth);
         const int level = read8(page, area + 2 * countWidth + 1);
         if (level > kMaxTreeLevel || (expectedLevel >= 0 && level != expectedLevel)) {
-            throw FormatError("los niveles de un árbol B no bajan de uno en uno");
+            throw mapi::FormatError("los niveles de un árbol B no bajan de uno en uno");
         }
         // A block's entry holds its id, offset, size and reference count, and in 4 KiB files
         // its inflated size.
@@ -98,7 +98,7 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
         const std::size_t minimum =
             level > 0 ? 3 * id : (pageType == kNodeTreePage ? 4 * id : blockEntry);
         if (entrySize < minimum || count * entrySize > area) {
-            throw FormatError("una página de un árbol B dice contener más de lo que cabe");
+            throw mapi::FormatError("una página de un árbol B dice contener más de lo que cabe");
         }
         m_pages.keep(ref.offset, pageType, level, kept);
         auto keyAt = [&](std::size_t i) { return readLittleEndian(page, i * entrySize, id); };
@@ -159,13 +159,13 @@ std::string NodeDatabase::readBlock(Bid bid) const {
     const FileFormat& format = m_header.format;
     const std::size_t id = format.idSize();
     const auto entry = findLeafEntry(m_header.blockTree, kBlockTreePage, bid & ~kReservedBit);
-    if (!entry) throw FormatError("falta un bloque que el archivo indica");
+    if (!entry) throw mapi::FormatError("falta un bloque que el archivo indica");
     const std::uint64_t offset = readLittleEndian(*entry, id, id);
     const std::size_t size = read16(*entry, 2 * id);
     // A compressed block's entry gives the size it is stored in, then the size of its data.
     const std::size_t inflated = format.largePages ? read16(*entry, 2 * id + 2) : size;
     if (size > format.maxBlockData() || inflated > format.maxBlockData()) {
-        throw FormatError("un bloque dice contener más de lo que cabe en un bloque");
+        throw mapi::FormatError("un bloque dice contener más de lo que cabe en un bloque");
     }
     const std::size_t step = format.blockAlignment();
     const std::size_t total = (size + format.trailerSize() + step - 1) / step * step;
@@ -174,11 +174,11 @@ std::string NodeDatabase::readBlock(Bid bid) const {
     const TrailerIds ids = trailerIds(format, block, trailer);
     if (read16(block, trailer) != size || !sameBid(ids.bid, bid) ||
         (format.largePages && read16(block, trailer + 18) != inflated)) {
-        throw FormatError("un bloque no es el que indica el archivo");
+        throw mapi::FormatError("un bloque no es el que indica el archivo");
     }
     block.resize(size);
     if (formatChecksum(block) != ids.crc)
-        throw FormatError("un bloque no coincide con su suma de control");
+        throw mapi::FormatError("un bloque no coincide con su suma de control");
     if ((bid & kInternalBit) == 0) decodeBlock(block, m_header.crypt, bid);
     // Outlook stores a block as it is when compressing would not make it smaller.
     if (inflated != size) return inflateBlock(block, inflated);
@@ -200,31 +200,31 @@ DataTree NodeDatabase::readDataTree(Bid bid) const {
 // deeper; the top one states the total size of the data.
 void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
     if ((bid & kInternalBit) == 0)
-        throw FormatError("un árbol de datos toma un bloque de datos por un árbol");
+        throw mapi::FormatError("un árbol de datos toma un bloque de datos por un árbol");
     const std::string block = readBlock(bid);
     if (block.size() < 8 || read8(block, 0) != kDataTreeBlock) {
-        throw FormatError("un bloque de un árbol de datos no es de ese tipo");
+        throw mapi::FormatError("un bloque de un árbol de datos no es de ese tipo");
     }
     const int blockLevel = read8(block, 1);
     if (blockLevel < 1 || blockLevel > 2 || (level >= 0 && blockLevel != level)) {
-        throw FormatError(kTreeTooDeep);
+        throw mapi::FormatError(kTreeTooDeep);
     }
     const std::size_t count = read16(block, 2);
     if (level < 0) tree.size = read32(block, 4);
     const std::size_t id = m_header.format.idSize();
     if (8 + count * id > block.size()) {
-        throw FormatError("un bloque de un árbol de datos dice contener más de lo que cabe");
+        throw mapi::FormatError("un bloque de un árbol de datos dice contener más de lo que cabe");
     }
     // Every block takes a step of the file at least; a tree naming more names some twice.
     if (tree.blocks.size() + count > m_file.size() / m_header.format.blockAlignment()) {
-        throw FormatError("un árbol de datos indica más bloques de los que tiene el archivo");
+        throw mapi::FormatError("un árbol de datos indica más bloques de los que tiene el archivo");
     }
     for (std::size_t i = 0; i < count; ++i) {
         const Bid child = readLittleEndian(block, 8 + i * id, id);
         if (blockLevel == 2) {
             addDataTree(child, 1, tree);
         } else if ((child & kInternalBit) != 0) {
-            throw FormatError(kTreeTooDeep);
+            throw mapi::FormatError(kTreeTooDeep);
         } else {
             tree.blocks.push_back(child);
         }
@@ -233,7 +233,7 @@ void NodeDatabase::addDataTree(Bid bid, int level, DataTree& tree) const {
 
 std::string NodeDatabase::readDataBlock(Bid bid) const {
     if ((bid & kInternalBit) != 0)
-        throw FormatError("un árbol de datos toma un árbol por un bloque de datos");
+        throw mapi::FormatError("un árbol de datos toma un árbol por un bloque de datos");
     return readBlock(bid);
 }
 
@@ -241,17 +241,17 @@ std::vector<std::string> NodeDatabase::readDataBlocks(Bid bid) const {
     const DataTree tree = readDataTree(bid);
     const bool declared = tree.blocks.size() != 1 || (bid & kInternalBit) != 0;
     if (declared && tree.size > m_file.size()) {
-        throw FormatError(kTreeHoldsMore);
+        throw mapi::FormatError(kTreeHoldsMore);
     }
     std::vector<std::string> blocks;
     std::uint64_t total = 0;
     for (const Bid leaf : tree.blocks) {
         blocks.push_back(readDataBlock(leaf));
         total += blocks.back().size();
-        if (declared && total > tree.size) throw FormatError(kTreeHoldsMore);
+        if (declared && total > tree.size) throw mapi::FormatError(kTreeHoldsMore);
     }
     if (declared && total != tree.size)
-        throw FormatError("un árbol de datos contiene menos de lo que dice");
+        throw mapi::FormatError("un árbol de datos contiene menos de lo que dice");
     return blocks;
 }
 
@@ -277,22 +277,25 @@ std::vector<NodeEntry> NodeDatabase::readSubnodes(Bid bid) const {
 
 // A subnode list is a block of entries (level 0) or of ids of such blocks (level 1).
 void NodeDatabase::addSubnodeList(Bid bid, int level, std::vector<NodeEntry>& subnodes) const {
-    if ((bid & kInternalBit) == 0) throw FormatError("una lista de subnodos es un bloque de datos");
+    if ((bid & kInternalBit) == 0)
+        throw mapi::FormatError("una lista de subnodos es un bloque de datos");
     const std::string block = readBlock(bid);
     const FileFormat& format = m_header.format;
     const std::size_t id = format.idSize();
     const std::size_t headerSize = format.unicode ? 8 : 4;
     if (block.size() < headerSize || read8(block, 0) != kSubnodeListBlock) {
-        throw FormatError("un bloque de una lista de subnodos no es de ese tipo");
+        throw mapi::FormatError("un bloque de una lista de subnodos no es de ese tipo");
     }
     const int blockLevel = read8(block, 1);
     if (blockLevel > 1 || (level >= 0 && blockLevel != level)) {
-        throw FormatError("una lista de subnodos es más profunda de lo que admite el formato");
+        throw mapi::FormatError(
+            "una lista de subnodos es más profunda de lo que admite el formato");
     }
     const std::size_t count = read16(block, 2);
     const std::size_t entrySize = blockLevel == 0 ? 3 * id : 2 * id;
     if (headerSize + count * entrySize > block.size()) {
-        throw FormatError("un bloque de una lista de subnodos dice contener más de lo que cabe");
+        throw mapi::FormatError(
+            "un bloque de una lista de subnodos dice contener más de lo que cabe");
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = headerSize + i * entrySize;

@@ -18,8 +18,8 @@
 // holding their data found through the block B-tree, data of more than one block kept as a tree
 // of blocks, and each node's own list of subnodes. Opening reads the header only; every lookup
 // reads the pages on its way down the tree (those it does not keep), each checked (type, checksum,
-// id, level one below its parent's), so a damaged file gives FormatError, never a loop or a read
-// outside the file. Lookups from several threads at once are safe.
+// id, level one below its parent's), so a damaged file gives mapi::FormatError, never a loop or a
+// read outside the file. Lookups from several threads at once are safe.
 namespace outlook::pst {
 
 // What the node B-tree, or a node's subnode list, says of a node.
@@ -38,7 +38,7 @@ struct DataTree {
 
 class NodeDatabase {
 public:
-    // Throws FormatError when the file cannot be read or its header is not one this reads.
+    // Throws mapi::FormatError when the file cannot be read or its header is not one this reads.
     explicit NodeDatabase(const std::filesystem::path& file);
 
     const FileHeader& header() const { return m_header; }

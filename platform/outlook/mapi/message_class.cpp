@@ -1,10 +1,10 @@
-#include "pst/messaging/message_class.h"
+#include "mapi/message_class.h"
 
 #include <array>
 
 #include "text/ascii_text.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -54,4 +54,4 @@ store::ItemKind itemKindOf(std::string_view messageClass) {
     return store::ItemKind::Other;
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

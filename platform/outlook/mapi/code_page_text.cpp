@@ -1,4 +1,4 @@
-#include "pst/messaging/code_page_text.h"
+#include "mapi/code_page_text.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "text/ascii_text.h"
 #include "text/code_page.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_vie
     return store::convertToUtf8(bytes, name, store::BadBytes::Replace);
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

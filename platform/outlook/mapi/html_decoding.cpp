@@ -1,11 +1,11 @@
-#include "pst/messaging/html_decoding.h"
+#include "mapi/html_decoding.h"
 
 #include <cctype>
 
-#include "pst/messaging/code_page_text.h"
+#include "mapi/code_page_text.h"
 #include "text/ascii_text.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string decodeHtml(std::string_view bytes, std::optional<std::uint32_t> inte
     return codePageToUtf8(bytes, fallbackCodePage);
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

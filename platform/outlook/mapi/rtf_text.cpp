@@ -1,4 +1,4 @@
-#include "pst/messaging/rtf_text.h"
+#include "mapi/rtf_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "pst/messaging/code_page_text.h"
+#include "mapi/code_page_text.h"
 #include "text/code_page.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -294,4 +294,4 @@ RtfText readRtf(std::string_view rtf) {
     return RtfReader(rtf).read();
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

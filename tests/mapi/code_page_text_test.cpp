@@ -1,12 +1,12 @@
-#include "pst/messaging/code_page_text.h"
+#include "mapi/code_page_text.h"
 
 #include <gtest/gtest.h>
 
-#include "pst/messaging/html_decoding.h"
+#include "mapi/html_decoding.h"
 
 namespace {
 
-using namespace outlook::pst;
+using namespace outlook::mapi;
 
 struct DecodeCase {
     std::string_view bytes;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // The text an RTF body carries. Outlook keeps HTML and plain-text bodies inside RTF as well
 // ("\fromhtml1", "\fromtext"), with the RTF-only rendering marked by \htmlrtf; that original is
@@ -18,4 +18,4 @@ struct RtfText {
 // Never fails: malformed RTF gives whatever text could be found.
 RtfText readRtf(std::string_view rtf);
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

@@ -1,8 +1,8 @@
-#include "pst/messaging/item_properties.h"
+#include "mapi/item_properties.h"
 
-#include "pst/messaging/code_page_text.h"
+#include "mapi/code_page_text.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::uint32_t codePageOf(const ItemProperties& properties, std::uint32_t fallbac
     return fallback;
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "pst/format/property_tags.h"
-#include "pst/ltp/property_context.h"
+#include "mapi/property_tags.h"
+#include "mapi/property_value.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // One item's properties by id, as some reader of the file gives them: type and bytes as the
 // file keeps them. Reading throws FormatError when a value is there but cannot be read.
@@ -19,4 +19,4 @@ public:
     virtual std::optional<PropertyValue> namedValue(const tags::NamedId& name) const = 0;
 };
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

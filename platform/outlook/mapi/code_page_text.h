@@ -8,7 +8,7 @@
 // Text as the file keeps it (UTF-16 for Unicode strings, a Windows code page for 8-bit strings and
 // HTML bodies) turned into the UTF-8 of the store interface. Nothing here fails: a byte that does
 // not fit its code page becomes U+FFFD.
-namespace outlook::pst {
+namespace outlook::mapi {
 
 inline constexpr std::uint32_t kWindows1252 = 1252;
 
@@ -21,4 +21,4 @@ std::string codePageToUtf8(std::string_view bytes, std::uint32_t codePage);
 // A charset as HTML and MIME name it ("iso-8859-2", "Shift_JIS"); nothing when the name is unknown.
 std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_view charset);
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

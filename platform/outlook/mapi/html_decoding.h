@@ -6,7 +6,7 @@
 #include <string_view>
 
 // HTML bodies are kept as bytes in some charset; these find which and turn them into UTF-8.
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // The charset a <meta> tag near the start of the document declares, as written.
 std::optional<std::string> declaredCharset(std::string_view html);
@@ -17,4 +17,4 @@ std::optional<std::string> declaredCharset(std::string_view html);
 std::string decodeHtml(std::string_view bytes, std::optional<std::uint32_t> internetCodePage,
                        std::uint32_t fallbackCodePage);
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

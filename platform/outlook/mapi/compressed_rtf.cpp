@@ -1,13 +1,13 @@
-#include "pst/messaging/compressed_rtf.h"
+#include "mapi/compressed_rtf.h"
 
 #include <array>
 #include <cstdint>
 
-#include "pst/format/format_error.h"
-#include "pst/messaging/rtf_dictionary.h"
-#include "pst/ndb/little_endian.h"
+#include "mapi/format_error.h"
+#include "mapi/rtf_dictionary.h"
+#include "store/little_endian.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string decompressRtf(std::string_view compressed) {
     return out;
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

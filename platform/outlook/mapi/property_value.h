@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // A property's value type (the low half of its tag) and its bytes as the file keeps them.
 struct PropertyValue {
@@ -11,4 +11,4 @@ struct PropertyValue {
     std::string bytes;
 };
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

@@ -6,7 +6,7 @@
 
 // Fixed-width little-endian fields of the file. The caller has checked that the field lies
 // within the bytes; these only assemble it.
-namespace outlook::pst {
+namespace outlook {
 
 inline std::uint64_t readLittleEndian(std::string_view bytes, std::size_t offset,
                                       std::size_t width) {
@@ -33,4 +33,4 @@ inline std::uint64_t read64(std::string_view bytes, std::size_t offset) {
     return readLittleEndian(bytes, offset, 8);
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "pst/format/property_tags.h"
-#include "pst/messaging/property_source.h"
+#include "mapi/property_source.h"
+#include "mapi/property_tags.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // The properties of one item (message, folder or message store) by property id, decoded: texts
 // as UTF-8, integers widened. Reading throws FormatError when a value is there but cannot be
@@ -41,4 +41,4 @@ private:
 // else the fallback.
 std::uint32_t codePageOf(const ItemProperties& properties, std::uint32_t fallback);
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

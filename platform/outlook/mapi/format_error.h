@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // The file's structures contradict each other or the file: a size or offset past its end, a
 // checksum that does not match, a tree that loops or is deeper than the format allows. what() is
@@ -12,4 +12,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

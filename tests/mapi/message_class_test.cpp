@@ -1,10 +1,10 @@
-#include "pst/messaging/message_class.h"
+#include "mapi/message_class.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using outlook::pst::itemKindOf;
+using outlook::mapi::itemKindOf;
 using outlook::store::ItemKind;
 
 struct ClassCase {

@@ -1,14 +1,14 @@
-#include "pst/messaging/message_body.h"
+#include "mapi/message_body.h"
 
 #include <optional>
 
-#include "pst/format/property_tags.h"
-#include "pst/messaging/compressed_rtf.h"
-#include "pst/messaging/html_decoding.h"
-#include "pst/messaging/rtf_text.h"
+#include "mapi/compressed_rtf.h"
+#include "mapi/html_decoding.h"
+#include "mapi/property_tags.h"
+#include "mapi/rtf_text.h"
 #include "store/html_to_text.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string messageBody(const ItemProperties& properties, std::uint32_t codePage
     return std::move(content.text);
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

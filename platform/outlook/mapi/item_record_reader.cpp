@@ -1,12 +1,12 @@
-#include "pst/messaging/item_record_reader.h"
+#include "mapi/item_record_reader.h"
 
-#include "pst/format/property_tags.h"
-#include "pst/messaging/item_properties.h"
-#include "pst/messaging/message_body.h"
-#include "pst/messaging/message_class.h"
+#include "mapi/item_properties.h"
+#include "mapi/message_body.h"
+#include "mapi/message_class.h"
+#include "mapi/property_tags.h"
 #include "store/item_kind.h"
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 namespace {
 
@@ -56,4 +56,4 @@ store::ItemRecord readItemRecord(ItemProperties properties, std::uint32_t defaul
     return record;
 }
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace outlook::pst {
+namespace outlook::mapi {
 
 // What the dictionary of compressed RTF (LZFu) holds before the first byte, as the format
 // publishes it: common RTF, so that even the start of a document compresses.
@@ -11,4 +11,4 @@ inline constexpr std::string_view kRtfDictionaryPreamble =
     "\\fscript \\fdecor MS Sans SerifSymbolArialTimes New RomanCourier{\\colortbl\\red0\\green0"
     "\\blue0\r\n\\par \\pard\\plain\\f0\\fs20\\b\\i\\u\\tab\\tx";
 
-}  // namespace outlook::pst
+}  // namespace outlook::mapi
