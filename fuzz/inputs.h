@@ -30,5 +30,7 @@ void decodeCodePage(std::string_view bytes);
 void readPstFile(std::string_view bytes);
 // The bytes as the profile file.
 void readProfileFile(std::string_view bytes);
+// The bytes as a winmail.dat stream: its correlation key, subject, sender and body.
+void readTnefStream(std::string_view bytes);
 
 }  // namespace fuzzing

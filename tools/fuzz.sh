@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) in
 # their own build folder and runs one of them, or each in turn:
 #
-#   tools/fuzz.sh [TARGET [SECONDS]]      TARGET: vcard mail html rtf code_page pst profile
+#   tools/fuzz.sh [TARGET [SECONDS]]      TARGET: vcard mail html rtf code_page pst profile tnef
 #
 # Without arguments every target runs for 60 s. Each target's corpus grows in
 # BUILD/corpus/TARGET between runs; its seeds are gathered afresh from fuzz/seeds, the demo
@@ -12,7 +12,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVIMOR_FUZZ_BUILD:-$top/build-fuzz}
-all_targets=(vcard mail html rtf code_page pst profile)
+all_targets=(vcard mail html rtf code_page pst profile tnef)
 
 if [ $# -gt 0 ]; then
   targets=("$1")
@@ -51,6 +51,17 @@ seeds_for() {
     mail) gather "$dir" "$top/demo" -name '*.eml' ;;
     html) gather "$dir" "$top/../shared/pst" -name 'not-a-pst.pst' ;;
     profile) gather "$dir" "$top/demo" -name 'profile' ;;
+    tnef)
+      # The winmail.dat streams of the sample mail, taken out of their MIME.
+      for mail in "$top/../shared/msg"/*.eml; do
+        [ -f "$mail" ] || continue
+        python3 -c 'import email, sys
+message = email.message_from_binary_file(open(sys.argv[1], "rb"))
+for part in message.walk():
+    if part.get_content_type() == "application/ms-tnef":
+        open(sys.argv[2], "wb").write(part.get_payload(decode=True))' "$mail" "$dir/$(basename "$mail" .eml).dat"
+      done
+      ;;
     pst)
       gather "$dir" "$top/../shared/pst" -name '*.pst'
       local kind encryption
