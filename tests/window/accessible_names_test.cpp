@@ -2,6 +2,8 @@
 // holds or measures where it has none, and never by the group box around it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include "support/accessible_controls.h"
 #include "window/form_without_outlook.h"
 
@@ -48,6 +50,11 @@ TEST(AccessibleNames, each_control_of_the_window_is_named_by_its_label_or_what_i
     FormWithoutOutlook window;
     EXPECT_EQ(testing_support::accessibleControls(window.form), kControls);
     EXPECT_EQ(testing_support::namedAfterGroupBox(window.form), std::vector<QString>());
+    // Named by its label, a drop-down list still tells what it holds.
+    const auto* folders =
+        QAccessible::queryAccessibleInterface(window.form.ui().txtCarpetaPersonal);
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->text(QAccessible::Value), QStringLiteral("Carpetas personales"));
 }
 
 }  // namespace
