@@ -17,7 +17,8 @@ std::optional<std::string> PasswordDialog::askPassword(const std::filesystem::pa
     const QString label = QString::fromUtf8(kPasswordLabel);
     dialog.setLabelText(
         QStringLiteral("%1:\n%2").arg(label, QFile::decodeName(QByteArray(file.c_str()))));
-    // A screen reader would read the whole label, path and colon included, as the field's name.
+    // Qt makes the label the field's buddy, so that a screen reader would read the whole of it,
+    // colon and path included, as the field's name.
     if (auto* field = dialog.findChild<QLineEdit*>()) field->setAccessibleName(label);
     // Set here rather than left to Qt's catalogue, so that they are Spanish on any desktop, like
     // the rest of the box.
