@@ -86,7 +86,10 @@ Storage CompoundFile::open(std::string_view bytes) {
     GsfInfile* root = gsf_infile_msole_new(source.get(), &error);
     // libgsf's own message is English and says no more than ours.
     if (error != nullptr) g_error_free(error);
-    if (root == nullptr) throw mapi::FormatError("no es un archivo compuesto de Outlook");
+    if (root == nullptr)
+        throw mapi::FormatError(
+            "no es un archivo compuesto de Outlook, o su cabecera, sus tablas de sectores o su "
+            "directorio están dañados");
     return Storage(root);
 }
 

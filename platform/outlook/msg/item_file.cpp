@@ -69,10 +69,12 @@ public:
             for (int i = 0; i < 8; ++i) value.bytes.push_back(char(entry.value >> (8 * i)));
             return value;
         }
-        // A variable-size value listed without its stream is read as absent, as an empty
-        // value would be.
-        auto bytes = m_root.stream(valueStreamName(found->first, entry.type));
-        if (!bytes) return std::nullopt;
+        // Every writer keeps a stream for each variable-size value it lists; one that is
+        // missing was lost from a damaged directory, so the value is not just empty.
+        const std::string name = valueStreamName(found->first, entry.type);
+        auto bytes = m_root.stream(name);
+        if (!bytes)
+            throw mapi::FormatError("falta el flujo " + name + ", que sus propiedades citan");
         value.bytes = std::move(*bytes);
         return value;
     }
