@@ -55,7 +55,7 @@ seeds_for() {
     msg)
       gather "$dir" "$top/../shared/msg" -name '*.msg' -size -256k
       local exported=$build/seeds/msg-exported pst
-      for pst in ansi-test outlook; do
+      for pst in ansi-test outlook dist-list; do
         [ -f "$top/../shared/pst/$pst.pst" ] || continue
         rm -rf "$exported" && mkdir -p "$exported"
         readpst -m -q -o "$exported" "$top/../shared/pst/$pst.pst" >/dev/null 2>&1 || true
