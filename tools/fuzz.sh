@@ -102,8 +102,13 @@ for target in "${targets[@]}"; do
   esac
   echo "== fuzz_$target for $seconds s (log: $log)"
   status=0
+  # GLib is built without frame pointers: only the slow unwinder gives the whole stack of a leak
+  # in libgsf, which the suppressions match on.
+  unwind=
+  [ "$target" = msg ] && unwind=fast_unwind_on_malloc=0
   # Leaks in the system's own libraries are told apart by the suppressions.
-  LSAN_OPTIONS=suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0 \
+  ASAN_OPTIONS=$unwind \
+    LSAN_OPTIONS=suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/fuzz_$target" "${options[@]}" "$corpus" "$build/seeds/$target" \
     >"$log" 2>&1 || status=$?
