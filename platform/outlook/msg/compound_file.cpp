@@ -78,7 +78,7 @@ std::optional<Storage> Storage::storage(std::string_view name) const {
     return Storage(GSF_INFILE(input.release()));
 }
 
-Storage CompoundFile::open(std::string_view bytes) {
+Storage openCompoundFile(std::string_view bytes) {
     const Reference<GsfInput> source(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
                              static_cast<gsf_off_t>(bytes.size()), FALSE));

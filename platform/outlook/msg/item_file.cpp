@@ -51,11 +51,12 @@ std::string valueStreamName(std::uint16_t id, std::uint16_t type) {
 class ItemFileProperties final : public mapi::PropertySource {
 public:
     explicit ItemFileProperties(std::string_view bytes)
-        : m_root(CompoundFile::open(bytes)), m_entries(readEntries(m_root)) {}
+        : m_root(openCompoundFile(bytes)), m_entries(readEntries(m_root)) {}
 
     std::optional<std::uint32_t> typeOf(std::uint32_t id) const override {
+        if (id > 0xFFFF) return std::nullopt;
         const auto found = m_entries.find(static_cast<std::uint16_t>(id));
-        if (id > 0xFFFF || found == m_entries.end()) return std::nullopt;
+        if (found == m_entries.end()) return std::nullopt;
         return found->second.type;
     }
 
