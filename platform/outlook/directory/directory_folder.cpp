@@ -4,9 +4,11 @@
 
 #include "directory/file_bytes.h"
 #include "directory/file_index.h"
+#include "directory/item_file_record.h"
 #include "directory/mail_message.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_contact.h"
+#include "text/ascii_text.h"
 
 namespace outlook::directory {
 
@@ -14,6 +16,10 @@ namespace {
 
 constexpr const char* kChangedSinceOpened =
     ": el archivo ha cambiado desde que se abrió el almacén";
+
+bool isItemFileName(std::string_view path) {
+    return text::endsWithIgnoringCase(path, ".msg");
+}
 
 }  // namespace
 
@@ -39,14 +45,13 @@ std::size_t DirectoryFolder::itemCount() const {
 store::ItemRecord DirectoryFolder::item(std::size_t index) const {
     if (!m_slotted) {
         if (index >= m_fileCount) throw std::out_of_range("DirectoryFolder::item");
-        const std::filesystem::path file = m_files.filePath(m_firstFile + index);
-        return readMailRecord(readFileBytes(file), file);
+        return readMessage(m_files.filePath(m_firstFile + index));
     }
     const Slot& slot = m_slots.at(index);
     const std::filesystem::path file = m_files.filePath(slot.file);
     switch (slot.source) {
         case Source::Message:
-            return readMailRecord(readFileBytes(file), file);
+            return readMessage(file);
         case Source::Card:
             return readCard(file, slot.card);
         case Source::UnreadableCards:
@@ -54,6 +59,11 @@ store::ItemRecord DirectoryFolder::item(std::size_t index) const {
             break;
     }
     throw store::StoreError("No se puede leer " + pathForDisplay(file) + kChangedSinceOpened);
+}
+
+store::ItemRecord DirectoryFolder::readMessage(const std::filesystem::path& file) const {
+    if (m_holdsItemFiles && isItemFileName(file.native())) return readItemFileRecord(file);
+    return readMailRecord(readFileBytes(file), file);
 }
 
 store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
@@ -94,6 +104,11 @@ void DirectoryFolder::addMessage(std::uint32_t file) {
     if (m_slotted) m_slots.push_back(Slot{file, Source::Message, {}});
 }
 
+void DirectoryFolder::addItemFile(std::uint32_t file) {
+    addMessage(file);
+    m_holdsItemFiles = true;
+}
+
 void DirectoryFolder::addCards(std::uint32_t file, const std::vector<CardSpan>& cards) {
     if (!m_slotted) {
         for (std::uint32_t i = 0; i < m_fileCount; ++i) {
@@ -110,6 +125,18 @@ void DirectoryFolder::addUnreadableCardFile(std::uint32_t file) {
     addCards(file, {});
     m_slots.push_back(Slot{file, Source::UnreadableCards, {}});
     m_holdsCards = true;
+}
+
+bool DirectoryFolder::holdsContactItemFiles(std::size_t maxFiles) const {
+    if (!m_holdsItemFiles) return false;
+    std::size_t checked = 0;
+    for (std::uint32_t i = 0; i < m_fileCount && checked < maxFiles; ++i) {
+        const std::filesystem::path file = m_files.filePath(m_firstFile + i);
+        if (!isItemFileName(file.native())) continue;
+        ++checked;
+        if (holdsContactItem(file)) return true;
+    }
+    return false;
 }
 
 void DirectoryFolder::finish() {
