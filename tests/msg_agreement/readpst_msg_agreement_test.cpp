@@ -167,8 +167,8 @@ struct FolderDifference {
 constexpr FolderDifference kHiddenFoldersExported[] = {{"backup.pst", "/Yammer Root"},
                                                        {"outlook-com.ost", "/Yammer Root"}};
 
-// readpst makes a directory for these folders, and writes no file into it: they hold nothing
-// the data file's reading lists, though they have items of their own to readpst.
+// readpst makes a directory for these folders and writes no file into it, where the data file's
+// reading lists nothing in them or below them.
 constexpr FolderDifference kEmptyFoldersExported[] = {
     {"backup.pst", "/Contacts"},        {"backup.pst", "/Conversation History"},
     {"backup.pst", "/Sync Issues"},     {"four-nesting-levels.pst", "/Sent Items"},
@@ -207,8 +207,9 @@ struct ContactDifference {
     const char* fullName;   // PR_DISPLAY_NAME, as the data file gives it
     const char* vcardName;  // what readpst writes as the vCard's FN
 };
-// readpst writes contacts as vCards, not .msg files, and takes their FN from libpst's full name
-// rather than PR_DISPLAY_NAME (0x3001): "Last, First" where the contact has one, else "(null)".
+// readpst writes contacts as vCards, not .msg files, and their FN is not PR_DISPLAY_NAME
+// (0x3001), which the data file's reading gives: "Last, First" where the contact has that, else
+// "(null)".
 constexpr ContactDifference kContactNames[] = {
     {"sample-contacts.pst", "Bertha A. Buell", "Buell, Bertha A."},
     {"sample-contacts.pst", "Christoffer van de Meeberg", "(null)"},
