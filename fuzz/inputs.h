@@ -20,6 +20,8 @@ public:
 void readVcardFile(std::string_view bytes);
 // An .eml file or a Maildir message.
 void readMailFile(std::string_view bytes);
+// An Outlook item file (.msg): the whole item, and its message class alone.
+void readItemFile(std::string_view bytes);
 void readHtml(std::string_view bytes);
 void readRtf(std::string_view bytes);
 // The first byte picks one of the text conversions, the second a code page; for conversions that

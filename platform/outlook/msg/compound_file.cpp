@@ -78,7 +78,7 @@ std::optional<Storage> Storage::storage(std::string_view name) const {
     return Storage(GSF_INFILE(input.release()));
 }
 
-Storage CompoundFile::open(std::string_view bytes) {
+Storage openCompoundFile(std::string_view bytes) {
     const Reference<GsfInput> source(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
                              static_cast<gsf_off_t>(bytes.size()), FALSE));
@@ -86,7 +86,10 @@ Storage CompoundFile::open(std::string_view bytes) {
     GsfInfile* root = gsf_infile_msole_new(source.get(), &error);
     // libgsf's own message is English and says no more than ours.
     if (error != nullptr) g_error_free(error);
-    if (root == nullptr) throw mapi::FormatError("no es un archivo compuesto de Outlook");
+    if (root == nullptr)
+        throw mapi::FormatError(
+            "no es un archivo compuesto de Outlook, o su cabecera, sus tablas de sectores o su "
+            "directorio están dañados");
     return Storage(root);
 }
 

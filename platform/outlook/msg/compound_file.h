@@ -12,7 +12,7 @@ namespace outlook::msg {
 
 // A storage of a compound file, read through libgsf. Owns its reference to the storage; the
 // bytes of the whole file, which the storage reads from, belong to the caller of
-// CompoundFile::open and must outlive every storage made from them.
+// openCompoundFile and must outlive every storage made from them.
 class Storage {
 public:
     explicit Storage(GsfInfile* owned);
@@ -36,12 +36,9 @@ private:
     GsfInfile* m_storage;
 };
 
-class CompoundFile {
-public:
-    // The root storage of the compound file in `bytes`, which are borrowed, not copied. Throws
-    // mapi::FormatError when the bytes are no compound file or its header, sector tables or
-    // directory are damaged.
-    static Storage open(std::string_view bytes);
-};
+// The root storage of the compound file in `bytes`, which are borrowed, not copied. Throws
+// mapi::FormatError when the bytes are no compound file or its header, sector tables or
+// directory are damaged.
+Storage openCompoundFile(std::string_view bytes);
 
 }  // namespace outlook::msg

@@ -51,11 +51,12 @@ std::string valueStreamName(std::uint16_t id, std::uint16_t type) {
 class ItemFileProperties final : public mapi::PropertySource {
 public:
     explicit ItemFileProperties(std::string_view bytes)
-        : m_root(CompoundFile::open(bytes)), m_entries(readEntries(m_root)) {}
+        : m_root(openCompoundFile(bytes)), m_entries(readEntries(m_root)) {}
 
     std::optional<std::uint32_t> typeOf(std::uint32_t id) const override {
+        if (id > 0xFFFF) return std::nullopt;
         const auto found = m_entries.find(static_cast<std::uint16_t>(id));
-        if (id > 0xFFFF || found == m_entries.end()) return std::nullopt;
+        if (found == m_entries.end()) return std::nullopt;
         return found->second.type;
     }
 
@@ -69,10 +70,12 @@ public:
             for (int i = 0; i < 8; ++i) value.bytes.push_back(char(entry.value >> (8 * i)));
             return value;
         }
-        // A variable-size value listed without its stream is read as absent, as an empty
-        // value would be.
-        auto bytes = m_root.stream(valueStreamName(found->first, entry.type));
-        if (!bytes) return std::nullopt;
+        // Every writer keeps a stream for each variable-size value it lists; one that is
+        // missing was lost from a damaged directory, so the value is not just empty.
+        const std::string name = valueStreamName(found->first, entry.type);
+        auto bytes = m_root.stream(name);
+        if (!bytes)
+            throw mapi::FormatError("falta el flujo " + name + ", que sus propiedades citan");
         value.bytes = std::move(*bytes);
         return value;
     }

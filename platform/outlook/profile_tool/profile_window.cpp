@@ -31,6 +31,16 @@ bool bringsLocalFiles(const QMimeData* data) {
     return false;
 }
 
+// "3 elementos en 2 carpetas", in the singular where the count is one.
+QString contentsText(const StoreEntry& entry) {
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
+    };
+    return QStringLiteral("Se puede leer: ") + counted(entry.itemCount, "elemento", "elementos") +
+           QStringLiteral(" en ") + counted(entry.folderCount, "carpeta", "carpetas") +
+           QLatin1Char('.');
+}
+
 QString stateText(const StoreEntry& entry) {
     switch (entry.state) {
         case StoreState::Readable:
@@ -277,11 +287,15 @@ void ProfileWindow::updateButtons() {
     QString detail;
     if (index) {
         const StoreEntry& entry = m_stores.entries()[*index];
-        detail = entry.state == StoreState::Protected
-                     ? QStringLiteral(
-                           "Está protegido por contraseña. Pulse «Escribir contraseña…» "
-                           "para abrirlo y ver su nombre; la contraseña no se guarda.")
-                     : QString::fromUtf8(entry.detail);
+        if (entry.state == StoreState::Protected) {
+            detail = QStringLiteral(
+                "Está protegido por contraseña. Pulse «Escribir contraseña…» para abrirlo y ver "
+                "su nombre; la contraseña no se guarda.");
+        } else if (entry.state == StoreState::Readable) {
+            detail = contentsText(entry);
+        } else {
+            detail = QString::fromUtf8(entry.detail);
+        }
     }
     m_detail->setText(detail);
 }
