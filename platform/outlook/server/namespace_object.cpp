@@ -1,5 +1,6 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
+#include "server/member_use.h"
 #include "server/object_model.h"
 #include "text/code_page.h"
 
@@ -17,6 +18,12 @@ constexpr com::MemberName kMembers[] = {{u"FOLDERS", kFolders},
                                         {u"TYPE", kType},
                                         {u"CURRENTPROFILENAME", kCurrentProfileName}};
 
+// Type is the default member.
+constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
+                               {kFolders, CallKind::PropertyGetOrMethod, 0, 1},
+                               {kGetDefaultFolder, CallKind::Method, 1, 1},
+                               {kCurrentProfileName, CallKind::PropertyGet, 0, 0}};
+
 class NamespaceObject final : public com::DispatchObject {
 public:
     explicit NamespaceObject(std::vector<StorePtr> stores) : m_stores(std::move(stores)) {}
@@ -26,27 +33,18 @@ protected:
 
     com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
                               const std::vector<com::Variant>& args) override {
-        switch (id) {
-            case kFolders: {
-                if (!isPropertyGet(flags) && !isMethodCall(flags)) break;
-                expectArguments(args, 0, 1);
+        switch (checkedMember(kUses, id, flags, args)) {
+            case kFolders:
                 // Folders("name") applies the collection's default member, as Outlook does.
                 if (args.empty()) return makeStoreFolders(m_stores);
                 return findStoreFolder(m_stores, args[0]);
-            }
             case kGetDefaultFolder:
-                if (!isMethodCall(flags)) break;
-                expectArguments(args, 1, 1);
                 return defaultFolder(args[0]);
-            case com::DISPID_VALUE:
-            case kType:
-                if (!isPropertyGet(flags)) break;
-                return com::Variant(std::u16string(u"MAPI"));
             case kCurrentProfileName:
-                if (!isPropertyGet(flags)) break;
                 return com::Variant(std::u16string(u"Outlook"));
+            default:  // kType, the default member
+                return com::Variant(std::u16string(u"MAPI"));
         }
-        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
     }
 
 private:
