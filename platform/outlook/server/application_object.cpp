@@ -1,8 +1,8 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
-#include "server/member_use.h"
 #include "server/object_model.h"
 #include "server/profile.h"
+#include "server/server_object.h"
 #include "server/store_cache.h"
 #include "text/code_page.h"
 
@@ -20,13 +20,13 @@ constexpr MemberUse kUses[] = {{kName, CallKind::PropertyGet, 0, 0},
                                {kVersion, CallKind::PropertyGet, 0, 0},
                                {kGetNameSpace, CallKind::Method, 1, 1}};
 
-class ApplicationObject final : public com::DispatchObject {
-protected:
-    std::span<const com::MemberName> memberNames() const override { return kMembers; }
+class ApplicationObject final : public ServerObject {
+public:
+    ApplicationObject() : ServerObject(kMembers, kUses) {}
 
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
-        switch (checkedMember(kUses, id, flags, args)) {
+protected:
+    com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
+        switch (id) {
             case kVersion:
                 return com::Variant(std::u16string(u"16.0.0.0"));
             case kGetNameSpace:

@@ -1,8 +1,8 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
 #include "server/collection_object.h"
-#include "server/member_use.h"
 #include "server/object_model.h"
+#include "server/server_object.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -77,17 +77,14 @@ constexpr MemberUse kFolderUses[] = {{kName, CallKind::PropertyGet, 0, 0},
                                      {kFolders, CallKind::Any, 0, 1},
                                      {kItems, CallKind::Any, 0, 1}};
 
-class FolderObject final : public com::DispatchObject {
+class FolderObject final : public ServerObject {
 public:
     FolderObject(StorePtr owner, const store::Folder& folder)
-        : m_owner(std::move(owner)), m_folder(folder) {}
+        : ServerObject(kFolderMembers, kFolderUses), m_owner(std::move(owner)), m_folder(folder) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return kFolderMembers; }
-
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
-        switch (checkedMember(kFolderUses, id, flags, args)) {
+    com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
+        switch (id) {
             case kFolders:
                 if (args.empty()) return makeSubfolders(m_owner, m_folder);
                 return FolderList{{}, m_owner, &m_folder}.find(args[0]);

@@ -1,7 +1,7 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
-#include "server/member_use.h"
 #include "server/object_model.h"
+#include "server/server_object.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -24,16 +24,14 @@ constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
                                {kGetDefaultFolder, CallKind::Method, 1, 1},
                                {kCurrentProfileName, CallKind::PropertyGet, 0, 0}};
 
-class NamespaceObject final : public com::DispatchObject {
+class NamespaceObject final : public ServerObject {
 public:
-    explicit NamespaceObject(std::vector<StorePtr> stores) : m_stores(std::move(stores)) {}
+    explicit NamespaceObject(std::vector<StorePtr> stores)
+        : ServerObject(kMembers, kUses), m_stores(std::move(stores)) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return kMembers; }
-
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
-        switch (checkedMember(kUses, id, flags, args)) {
+    com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
+        switch (id) {
             case kFolders:
                 // Folders("name") applies the collection's default member, as Outlook does.
                 if (args.empty()) return makeStoreFolders(m_stores);

@@ -1,4 +1,4 @@
-#include "server/member_use.h"
+#include "server/server_object.h"
 
 #include "server/arguments.h"
 
@@ -22,14 +22,14 @@ bool allows(CallKind kind, std::uint16_t flags) {
 
 }  // namespace
 
-com::DISPID checkedMember(std::span<const MemberUse> uses, com::DISPID id, std::uint16_t flags,
-                          const std::vector<com::Variant>& args) {
-    if (id == com::DISPID_VALUE && !uses.empty()) id = uses.front().id;
-    for (const MemberUse& use : uses) {
+com::Variant ServerObject::invokeMember(com::DISPID id, std::uint16_t flags,
+                                        const std::vector<com::Variant>& args) {
+    if (id == com::DISPID_VALUE && !m_uses.empty()) id = m_uses.front().id;
+    for (const MemberUse& use : m_uses) {
         if (use.id != id) continue;
         if (!allows(use.kind, flags)) break;
         expectArguments(args, use.leastArguments, use.mostArguments);
-        return id;
+        return answer(id, args);
     }
     throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
 }
