@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "profile/store_opening.h"
 #include "store/file_reading.h"
 #include "store/store.h"
+#include "store/store_texts.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 
@@ -214,6 +216,17 @@ TEST(FailureText, a_data_file_that_shrinks_during_a_search_keeps_what_was_read) 
     EXPECT_EQ(failure, kPst + file.string() + "\" tiene un elemento que no se puede leer: el " +
                            std::to_string(failed + 1) + " de la carpeta \"" + folder->name() +
                            "\" (el archivo termina antes que cuando se abrió)");
+}
+
+// Every error number the system has is put in Spanish: none comes out in the system's own
+// (English) words, and one without words of its own is given by its number.
+TEST(FailureText, no_system_error_is_worded_in_the_systems_own_text) {
+    for (int error = 1; error < 134; ++error) {
+        const std::string text = outlook::store::systemErrorText(error);
+        EXPECT_NE(text, std::strerror(error)) << error;
+        EXPECT_EQ(text.find(std::strerror(error)), std::string::npos) << error;
+    }
+    EXPECT_EQ(outlook::store::systemErrorText(EADV), "error del sistema número 68");
 }
 
 // A FIFO among a store folder's messages is no message: the store opens without waiting for
