@@ -14,8 +14,8 @@ namespace outlook::directory {
 
 namespace {
 
-constexpr const char* kChangedSinceOpened =
-    ": el archivo ha cambiado desde que se abrió el almacén";
+constexpr std::string_view kChangedSinceOpened =
+    "el archivo ha cambiado desde que se abrió el almacén";
 
 bool isItemFileName(std::string_view path) {
     return text::endsWithIgnoringCase(path, ".msg");
@@ -58,7 +58,7 @@ store::ItemRecord DirectoryFolder::item(std::size_t index) const {
             readFileBytes(file);  // throws with today's reason if it still cannot be read
             break;
     }
-    throw store::StoreError("No se puede leer " + pathForDisplay(file) + kChangedSinceOpened);
+    throw cannotReadError(file, kChangedSinceOpened);
 }
 
 store::ItemRecord DirectoryFolder::readMessage(const std::filesystem::path& file) const {
@@ -84,7 +84,8 @@ store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
     // exactly one whole card.
     const std::vector<CardSpan> found = findCards(text);
     if (found.size() != 1 || found[0].problem != CardProblem::None || found[0].offset != 0) {
-        throw store::StoreError("No se puede leer la vCard" + where + kChangedSinceOpened);
+        throw store::StoreError("No se puede leer la vCard" + where + ": " +
+                                std::string(kChangedSinceOpened));
     }
     return readCardRecord(text);
 }
