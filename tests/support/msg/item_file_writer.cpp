@@ -151,7 +151,7 @@ std::string write(const ItemFile& file) {
     g_object_unref(root);
     const auto* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
     std::string out(reinterpret_cast<const char*>(bytes), gsf_output_size(sink));
-    gsf_output_close(sink);
+    // Closing the root closed the sink too.
     g_object_unref(sink);
     if (out.empty()) throw std::runtime_error("libgsf wrote no compound file");
     return out;
