@@ -81,7 +81,7 @@ public:
     }
 
     std::optional<mapi::PropertyValue> namedValue(const tags::NamedId& name) const override {
-        if (!m_names) m_names.emplace(m_root.storage("__nameid_version1.0"));
+        if (!m_names) m_names = readNamedProperties(m_root.storage("__nameid_version1.0"));
         const auto id = m_names->idOf(name);
         if (!id) return std::nullopt;
         return value(*id);
@@ -96,7 +96,7 @@ private:
 
     Storage m_root;
     std::map<std::uint16_t, PropertyEntry> m_entries;
-    mutable std::optional<NamedProperties> m_names;
+    mutable std::optional<mapi::NamedPropertyMap> m_names;
 };
 
 }  // namespace

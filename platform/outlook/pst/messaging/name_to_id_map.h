@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
+#include "mapi/named_property_map.h"
 #include "pst/format/property_tags.h"
 #include "pst/ndb/node_database.h"
 
@@ -27,7 +26,7 @@ private:
     void read(const NodeDatabase& database);
 
     std::optional<std::string> m_failure;
-    std::map<std::pair<std::array<std::uint8_t, 16>, std::uint32_t>, std::uint16_t> m_ids;
+    mapi::NamedPropertyMap m_ids;
 };
 
 }  // namespace outlook::pst
