@@ -89,8 +89,7 @@ TEST_P(SampleAgainstOlefile, shows_what_the_files_own_properties_hold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutlookFiles, SampleAgainstOlefile,
-                         ::testing::Values("unicode.msg", "strangeDate.msg",
-                                           "msgClassContact.msg"),
+                         ::testing::Values("unicode.msg", "strangeDate.msg", "msgClassContact.msg"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;
                              for (char& c : name) {
