@@ -1,10 +1,10 @@
 // The e-mail search of the real window over store directories of Outlook item files (.msg)
-// written by make-msg's writer: 1,000 e-mails in 50 folders (and 100,000 with --large), every
-// e-mail with its body shown, over "Todas las carpetas", beside libgsf alone reading the same
-// files (bare_msg_reader: open, subject, sender, plain body, size), each in a child process of
-// its own. The two run in turn, A B A B, in three rounds at each size, and the ratios are those
-// of each round; the table gives the median. Run it on a real X server (xvfb-run) and on Qt's
-// offscreen platform.
+// written by the writer of make-pst --format msg: 1,000 e-mails in 50 folders (and 100,000 with
+// --large), every e-mail with its body shown, over "Todas las carpetas", beside libgsf alone
+// reading the same files (bare_msg_reader: open, subject, sender, plain body, size), each in a
+// child process of its own. The two run in turn, A B A B, in three rounds at each size, and the
+// ratios are those of each round; the table gives the median. Run it on a real X server (xvfb-run)
+// and on Qt's offscreen platform.
 //
 // Usage: msg_search_bench [--data DIR] [--large]. The stores are kept in DIR/msg between runs.
 // Figures are one run on a shared machine; compare the ratios.

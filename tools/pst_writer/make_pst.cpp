@@ -1,7 +1,9 @@
-// make-pst: writes a made-up Unicode .pst, or an Outlook 2013+ .ost, for tests and benchmarks.
-//   make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M] [--meetings K]
-//            [--body-kind plain|html|rtf|mixed] [--encryption none|compressible|high]
-//            [--password P] [--store-names-subtree yes|no] [--seed S]
+// make-pst: writes a made-up Unicode .pst, an Outlook 2013+ .ost, or a store directory of
+// Outlook item files (.msg) holding the same folders and items, for tests and benchmarks.
+//   make-pst OUT --messages N [--format pst|ost|msg] [--folders F] [--contacts M] [--meetings K]
+//            [--reports R] [--body-kind plain|html|rtf|mixed] [--code-page CP]
+//            [--encryption none|compressible|high] [--password P]
+//            [--store-names-subtree yes|no] [--seed S]
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -9,17 +11,23 @@
 #include <string_view>
 
 #include "generated_store.h"
+#include "msg_writer.h"
 #include "pst_writer.h"
+#include "report_items.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: make-pst OUT --messages N [--format pst|ost] [--folders F] [--contacts M]\n"
-    "                [--meetings K] [--body-kind plain|html|rtf|mixed]\n"
-    "                [--encryption none|compressible|high] [--password P]\n"
+    "usage: make-pst OUT --messages N [--format pst|ost|msg] [--folders F] [--contacts M]\n"
+    "                [--meetings K] [--reports R] [--body-kind plain|html|rtf|mixed]\n"
+    "                [--code-page CP] [--encryption none|compressible|high] [--password P]\n"
     "                [--store-names-subtree yes|no] [--seed S]\n"
     "  --format ost: an Outlook 2013+ .ost (4 KiB pages, compressed blocks), whose message\n"
-    "  store names no IPM subtree unless --store-names-subtree yes; it takes no password.\n";
+    "  store names no IPM subtree unless --store-names-subtree yes; it takes no password.\n"
+    "  --format msg: OUT is a store directory, created; each folder a subfolder, each item a\n"
+    "  .msg file. --reports adds non-delivery reports to the Inbox after its mail and\n"
+    "  meetings; --code-page writes the strings 8-bit in that Windows code page (1252,\n"
+    "  1251 ...), which PR_MESSAGE_CODEPAGE names, instead of Unicode.\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "make-pst: %s\n%s", problem.c_str(), kUsage);
@@ -36,6 +44,17 @@ bool number(std::string_view text, std::uint64_t& out) {
     return true;
 }
 
+// The Inbox's items followed by `reports` non-delivery reports.
+void addReports(pst_writer::Store& store, std::size_t reports, std::uint64_t seed) {
+    if (reports == 0) return;
+    pst_writer::ItemSource& inbox = store.top.subfolders.front().items;
+    const pst_writer::ItemSource before = inbox;
+    inbox = {before.count + reports, [before, seed](std::size_t i) {
+                 return i < before.count ? before.at(i)
+                                         : msg_writer::generatedReport(seed, i - before.count);
+             }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +62,9 @@ int main(int argc, char** argv) {
     using pst_writer::Encryption;
     using pst_writer::FileFormat;
     pst_writer::GeneratedStoreOptions options;
+    msg_writer::MsgOptions msgOptions;
+    bool itemFiles = false;
+    std::size_t reports = 0;
     std::string out;
     bool haveMessages = false;
     for (int i = 1; i < argc; ++i) {
@@ -72,6 +94,12 @@ int main(int argc, char** argv) {
             options.format = FileFormat::Pst;
         } else if (arg == "--format" && value == "ost") {
             options.format = FileFormat::Ost;
+        } else if (arg == "--format" && value == "msg") {
+            itemFiles = true;
+        } else if (arg == "--reports" && number(value, n)) {
+            reports = n;
+        } else if (arg == "--code-page" && number(value, n) && n > 0 && n < 65536) {
+            msgOptions.codePage = static_cast<std::uint32_t>(n);
         } else if (arg == "--store-names-subtree" && (value == "yes" || value == "no")) {
             options.namesIpmSubtree = value == "yes";
         } else if (arg == "--seed" && number(value, n)) {
@@ -101,14 +129,25 @@ int main(int argc, char** argv) {
     if (options.format == FileFormat::Ost && options.password) {
         return usage("an .ost has no password: Outlook never protects one");
     }
+    if (!itemFiles && (reports > 0 || msgOptions.codePage)) {
+        return usage("--reports and --code-page are for --format msg");
+    }
     try {
         const auto start = std::chrono::steady_clock::now();
-        pst_writer::writePst(out, pst_writer::generatedStore(options));
+        pst_writer::Store store = pst_writer::generatedStore(options);
+        std::size_t files = 1;
+        if (itemFiles) {
+            addReports(store, reports, options.seed);
+            files = msg_writer::writeMsgDirectory(out, store, msgOptions);
+        } else {
+            pst_writer::writePst(out, store);
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::printf(
-            "wrote %s: %zu messages in %zu folders, %zu meetings, %zu contacts, in %.2f s\n",
-            out.c_str(), options.messages, options.folders, options.meetings, options.contacts,
-            took.count());
+            "wrote %s: %zu file(s), %zu messages in %zu folders, %zu meetings, %zu reports, %zu "
+            "contacts, in %.2f s\n",
+            out.c_str(), files, options.messages, options.folders, options.meetings, reports,
+            options.contacts, took.count());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-pst: %s\n", error.what());
         return 1;
