@@ -128,10 +128,12 @@ void decodeCodePage(std::string_view bytes) {
                        "an HTML body");
             break;
         case 4:
-            expectUtf8(outlook::directory::decodeToUtf8(afterCharset, charset), "a part's text");
+            expectUtf8(outlook::directory::decodeToUtf8(std::string(afterCharset), charset),
+                       "a part's text");
             break;
         case 5:
-            if (const std::string text = outlook::directory::withCrLf(data); isValidUtf8(data)) {
+            if (const std::string text = outlook::directory::withCrLf(std::string(data));
+                isValidUtf8(data)) {
                 expectUtf8(text, "UTF-8 with its line breaks");
             }
             break;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace text {
 
 namespace {
@@ -24,9 +28,48 @@ char toByte(char16_t c) {
     return kDefaultChar;
 }
 
-// Runs of ASCII go eight characters at a time: one test of a word finds that none needs more,
-// and the characters are taken from the word, where the compiler need not fear that writing the
-// result changes the text being read.
+// Runs of ASCII go a block at a time: one test finds that no character of the block needs more,
+// and the block is widened or narrowed whole. With SSE2 (every x86-64 processor) a block is
+// sixteen characters in one register; elsewhere it is eight, taken as a 64-bit word, where the
+// compiler need not fear that writing the result changes the text being read.
+#if defined(__SSE2__)
+
+constexpr std::size_t kBlock = 16;
+
+__m128i load(const void* from) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(from));
+}
+
+void store(void* to, __m128i value) {
+    _mm_storeu_si128(static_cast<__m128i*>(to), value);
+}
+
+bool asciiBlock(const char* bytes) {
+    return _mm_movemask_epi8(load(bytes)) == 0;
+}
+
+bool widenAsciiBlock(const char* from, char16_t* to) {
+    const __m128i bytes = load(from);
+    if (_mm_movemask_epi8(bytes) != 0) return false;
+    const __m128i zero = _mm_setzero_si128();
+    store(to, _mm_unpacklo_epi8(bytes, zero));
+    store(to + 8, _mm_unpackhi_epi8(bytes, zero));
+    return true;
+}
+
+bool narrowAsciiBlock(const char16_t* from, char* to) {
+    const __m128i low = load(from);
+    const __m128i high = load(from + 8);
+    // The test comes before the packing, which would take a unit of 0x8000 or more for a
+    // negative number and make it 0.
+    const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) return false;
+    store(to, _mm_packus_epi16(low, high));
+    return true;
+}
+
+#else
+
 constexpr std::size_t kBlock = 8;
 
 // Where the k-th of `count` parts of a word lies, counted in parts from its lowest bits.
@@ -34,34 +77,39 @@ constexpr std::size_t partAt(std::size_t k, std::size_t count) {
     return std::endian::native == std::endian::little ? k : count - 1 - k;
 }
 
-bool asciiBlock(const char* bytes, std::uint64_t& word) {
+bool asciiBlock(const char* bytes) {
+    std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
     return (word & 0x8080808080808080) == 0;
 }
 
-// How many bytes from `from` on are ASCII, which UTF-8 and the code page write alike.
-std::size_t asciiRun(std::string_view bytes, std::size_t from) {
-    std::size_t end = from;
+bool widenAsciiBlock(const char* from, char16_t* to) {
     std::uint64_t word = 0;
-    while (end + kBlock <= bytes.size() && asciiBlock(bytes.data() + end, word)) end += kBlock;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
-    return end - from;
-}
-
-void widenBlock(std::uint64_t word, char16_t* to) {
+    std::memcpy(&word, from, sizeof word);
+    if ((word & 0x8080808080808080) != 0) return false;
     for (std::size_t k = 0; k < kBlock; ++k)
         to[k] = static_cast<char16_t>((word >> (8 * partAt(k, 8))) & 0xFF);
+    return true;
 }
 
-bool asciiBlock(const char16_t* units, std::uint64_t (&words)[2]) {
-    std::memcpy(words, units, sizeof words);
-    return ((words[0] | words[1]) & 0xFF80FF80FF80FF80) == 0;
-}
-
-void narrowBlock(const std::uint64_t (&words)[2], char* to) {
+bool narrowAsciiBlock(const char16_t* from, char* to) {
+    std::uint64_t words[2];
+    std::memcpy(words, from, sizeof words);
+    if (((words[0] | words[1]) & 0xFF80FF80FF80FF80) != 0) return false;
     for (std::size_t k = 0; k < kBlock; ++k) {
         to[k] = static_cast<char>((words[k / 4] >> (16 * partAt(k % 4, 4))) & 0xFF);
     }
+    return true;
+}
+
+#endif
+
+// How many bytes from `from` on are ASCII, which UTF-8 and the code page write alike.
+std::size_t asciiRun(std::string_view bytes, std::size_t from) {
+    std::size_t end = from;
+    while (end + kBlock <= bytes.size() && asciiBlock(bytes.data() + end)) end += kBlock;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+    return end - from;
 }
 
 bool isHighSurrogate(char16_t c) {
@@ -118,9 +166,7 @@ std::string toCodePage(std::u16string_view wide) {
     std::string out(wide.size(), '\0');
     char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        std::uint64_t words[2];
-        while (i + kBlock <= wide.size() && asciiBlock(wide.data() + i, words)) {
-            narrowBlock(words, to);
+        while (i + kBlock <= wide.size() && narrowAsciiBlock(wide.data() + i, to)) {
             to += kBlock;
             i += kBlock;
         }
@@ -155,9 +201,7 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     char16_t* to = out.data();
     const auto byteAt = [utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
     for (std::size_t i = 0; i < utf8.size();) {
-        std::uint64_t word = 0;
-        if (i + kBlock <= utf8.size() && asciiBlock(utf8.data() + i, word)) {
-            widenBlock(word, to);
+        if (i + kBlock <= utf8.size() && widenAsciiBlock(utf8.data() + i, to)) {
             to += kBlock;
             i += kBlock;
             continue;
@@ -243,6 +287,10 @@ std::string utf16ToUtf8(std::u16string_view wide) {
         appendUtf8(out, cp);
     }
     return out;
+}
+
+std::size_t asciiPrefix(std::string_view bytes) {
+    return asciiRun(bytes, 0);
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -29,6 +29,9 @@ std::size_t utf8SizeOfCodePage(std::string_view narrow);
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view wide);
 
+// How many bytes at the start of `bytes` are ASCII, which UTF-8 and Windows-1252 write alike.
+std::size_t asciiPrefix(std::string_view bytes);
+
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);
 

@@ -77,16 +77,22 @@ void TextList::setText(std::string_view whole) {
 void appendLines(TextList& list, std::string_view whole) {
     const std::size_t nul = whole.find('\0');
     if (nul != std::string_view::npos) whole = whole.substr(0, nul);
+    // Each break is found with memchr, and the next of each kind kept until passed: bodies are
+    // mostly text between breaks, and a test of every byte cost more than copying the line.
+    const auto next = [whole](char c, std::size_t from) {
+        return std::min(whole.find(c, from), whole.size());
+    };
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
     std::size_t start = 0;
     while (start < whole.size()) {
-        std::size_t end = start;
-        while (end < whole.size() && whole[end] != '\r' && whole[end] != '\n') ++end;
+        if (cr < start) cr = next('\r', start);
+        if (lf < start) lf = next('\n', start);
+        std::size_t end = std::min(cr, lf);
         list.add(whole.substr(start, end - start));
         if (end < whole.size()) {
             // CR LF is one break; a lone CR or LF is one too, and LF CR is two.
-            const bool crLf =
-                whole[end] == '\r' && end + 1 < whole.size() && whole[end + 1] == '\n';
-            end += crLf ? 2 : 1;
+            end += end == cr && lf == end + 1 ? 2 : 1;
         }
         start = end;
     }

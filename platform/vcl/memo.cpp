@@ -290,9 +290,16 @@ void Memo::forEachSlice(const std::function<void(std::string_view)>& take) const
         // Scintilla moves its gap out of the range, and copies nothing when it lies beyond.
         const auto* bytes = reinterpret_cast<const char*>(static_cast<std::intptr_t>(SendScintilla(
             Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(size))));
-        slice.clear();
-        text::appendUtf8AsCodePage(slice, std::string_view(bytes, size));
-        take(slice);
+        const std::string_view utf8(bytes, size);
+        // ASCII, most of any result, is the same bytes in the code page: it goes out as the
+        // memo holds it.
+        if (text::asciiPrefix(utf8) == size) {
+            take(utf8);
+        } else {
+            slice.clear();
+            text::appendUtf8AsCodePage(slice, utf8);
+            take(slice);
+        }
         start += size;
     }
 }

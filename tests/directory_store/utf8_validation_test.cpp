@@ -37,8 +37,8 @@ const Utf8Case kCases[] = {
 class Utf8Validation : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Validation, judges_a_sequence_alike_at_every_place) {
-    for (std::size_t before = 0; before <= 9; ++before) {
-        const std::string text = std::string(before, 'a') + GetParam().bytes + "zzzzzzzz";
+    for (std::size_t before = 0; before <= 33; ++before) {
+        const std::string text = std::string(before, 'a') + GetParam().bytes + std::string(17, 'z');
         EXPECT_EQ(isValidUtf8(text), GetParam().valid) << "after " << before;
     }
     EXPECT_EQ(isValidUtf8(GetParam().bytes), GetParam().valid) << "alone";

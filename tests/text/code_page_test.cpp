@@ -118,14 +118,15 @@ TEST(CodePage, a_character_beyond_ascii_converts_alike_at_every_place_in_ascii_t
         {"malformed_byte", "\xFF", u"\uFFFD", "?"},
     };
     for (const Special& c : cases) {
-        for (std::size_t before = 0; before <= 17; ++before) {
+        for (std::size_t before = 0; before <= 33; ++before) {
             const std::string a(before, 'a');
-            const std::string b(17 - before, 'b');
+            const std::string b(33 - before, 'b');
             const std::u16string wa(a.begin(), a.end());
             const std::u16string wb(b.begin(), b.end());
             SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(before));
             EXPECT_EQ(text::utf8ToUtf16(a + c.utf8 + b), wa + c.wide + wb);
             EXPECT_EQ(text::toCodePage(wa + c.wide + wb), a + c.narrow + b);
+            EXPECT_EQ(text::asciiPrefix(a + c.utf8 + b), before);
         }
     }
 }

@@ -157,6 +157,18 @@ TEST(Memo, takes_a_hundred_thousand_lines_in_one_go) {
     EXPECT_EQ(memo.text().size(), std::string("primera\r\n").size() + many.text().size());
 }
 
+// The memo is saved a megabyte at a time; a part of plain ASCII goes out as the memo holds it,
+// one with letters beyond ASCII converted, and the file must not tell the two apart.
+TEST(Memo, a_result_saved_in_parts_with_and_without_letters_beyond_ascii_keeps_every_byte) {
+    text::TextList many;
+    for (int i = 0; i < 40000; ++i) many.add("Asunto: presupuesto anual " + std::to_string(i));
+    for (int i = 0; i < 40000; ++i) many.add("Cami\xf3n \x80 " + std::to_string(i));
+    for (int i = 0; i < 40000; ++i) many.add("Emisor: remitente " + std::to_string(i));
+    vcl::Memo memo;
+    memo.addLines(many);
+    EXPECT_EQ(savedBytes(memo), many.text());
+}
+
 TEST(Memo, lines_added_while_the_window_takes_input_arrive_whole_and_untouched_by_typing) {
     text::TextList many;
     for (int i = 0; i < 200000; ++i) many.add("Asunto: Presupuesto " + std::to_string(i));

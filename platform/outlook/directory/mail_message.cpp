@@ -1,7 +1,9 @@
 #include "directory/mail_message.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "directory/gmime_objects.h"
 #include "directory/text_decoding.h"
@@ -101,7 +103,8 @@ void takeWinmailDat(store::ItemRecord& record, GMimeMessage* message, GMimePart*
     try {
         const tnef::TnefMessage stream(gmime::decodedContent(part));
         if (!belongsToMessage(stream, message)) return;
-        if (std::string body = stream.body(); !body.empty()) record.body = withCrLf(body);
+        if (std::string body = stream.body(); !body.empty())
+            record.body = withCrLf(std::move(body));
         if (record.subject.empty()) record.subject = stream.subject();
         if (record.senderName.empty()) record.senderName = stream.senderName();
     } catch (const mapi::FormatError& failure) {

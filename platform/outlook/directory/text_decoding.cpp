@@ -1,6 +1,7 @@
 #include "directory/text_decoding.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/charset_text.h"
 #include "text/code_page.h"
@@ -9,13 +10,8 @@ namespace outlook::directory {
 
 namespace {
 
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string unlabelled(std::string_view bytes) {
-    if (store::isValidUtf8(bytes)) return std::string(bytes);
+std::string unlabelled(std::string bytes) {
+    if (store::isValidUtf8(bytes)) return bytes;
     return store::windows1252ToUtf8(bytes);
 }
 
@@ -36,26 +32,40 @@ bool isWindows1252Label(std::string_view name) {
     return std::find(std::begin(kLabels), std::end(kLabels), name) != std::end(kLabels);
 }
 
+// Whether every CR is followed by an LF and every LF follows a CR; memchr finds them.
+bool breaksAreCrLf(std::string_view text) {
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+         cr = text.find('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') return false;
+    }
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos;
+         lf = text.find('\n', lf + 1)) {
+        if (lf == 0 || text[lf - 1] != '\r') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::string decodeToUtf8(std::string_view bytes, std::string_view charset) {
-    if (isAscii(bytes)) return std::string(bytes);
+std::string decodeToUtf8(std::string bytes, std::string_view charset) {
+    if (text::asciiPrefix(bytes) == bytes.size()) return bytes;
     const std::string name = canonicalName(charset);
-    if (name.empty() || name == "us-ascii" || name == "ascii") return unlabelled(bytes);
+    if (name.empty() || name == "us-ascii" || name == "ascii") return unlabelled(std::move(bytes));
     if (name == "utf-8" || name == "utf8") {
         // Honour the label: broken sequences become U+FFFD rather than a guess.
-        if (store::isValidUtf8(bytes)) return std::string(bytes);
+        if (store::isValidUtf8(bytes)) return bytes;
         return text::utf16ToUtf8(text::utf8ToUtf16(bytes));
     }
     if (isWindows1252Label(name)) return store::windows1252ToUtf8(bytes);
 
     if (auto converted = store::convertToUtf8(bytes, name, store::BadBytes::Refuse)) {
-        return *converted;
+        return std::move(*converted);
     }
-    return unlabelled(bytes);
+    return unlabelled(std::move(bytes));
 }
 
-std::string withCrLf(std::string_view text) {
+std::string withCrLf(std::string text) {
+    if (breaksAreCrLf(text)) return text;
     std::string out;
     out.reserve(text.size() + text.size() / 32);
     // Whole lines at a time, found with memchr: bodies are mostly text between breaks.

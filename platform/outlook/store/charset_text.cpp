@@ -3,8 +3,7 @@
 #include <errno.h>
 #include <iconv.h>
 
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 
 #include "text/code_page.h"
 
@@ -34,23 +33,14 @@ private:
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes, bool allowNul) {
-    // Bodies are validated whole and are mostly ASCII, which goes here eight bytes at a time.
+    // Bodies are validated whole and are mostly ASCII, which is skipped a block at a time.
+    if (!allowNul && bytes.find('\0') != std::string_view::npos) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
-        if (i + 8 <= n) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p + i, sizeof word);
-            const bool hasZero = ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
-            if ((word & 0x8080808080808080) == 0 && (allowNul || !hasZero)) {
-                i += 8;
-                continue;
-            }
-        }
         const unsigned char lead = p[i];
-        if (lead == 0 && !allowNul) return false;
         if (lead < 0x80) {
-            ++i;
+            i += text::asciiPrefix(bytes.substr(i));
             continue;
         }
         std::size_t length = 0;
