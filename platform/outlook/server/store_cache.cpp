@@ -4,6 +4,7 @@
 
 #include "profile/store_opening.h"
 #include "server/arguments.h"
+#include "server/read_ahead_store.h"
 
 namespace outlook::server {
 
@@ -11,7 +12,7 @@ namespace {
 
 std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& path) {
     try {
-        return profile::openStoreAt(path);
+        return withReadAhead(profile::openStoreAt(path), usableCores());
     } catch (const store::StoreError& e) {
         failWith(com::E_FAIL, e.what());
     }
