@@ -140,7 +140,9 @@ void ReadAhead::queueWindow() {
     if (m_workers.empty()) {
         for (std::size_t i = 0; i < m_workerCount; ++i) m_workers.emplace_back([this] { work(); });
     }
-    m_queued.notify_all();
+    // A worker for each item queued: the walk queues one at each fetch, and waking them all
+    // for it would cost every worker a wake-up per item.
+    for (std::size_t i = queuedBefore; i < m_queue.size(); ++i) m_queued.notify_one();
 }
 
 void ReadAhead::work() {
