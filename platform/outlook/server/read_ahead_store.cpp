@@ -18,12 +18,16 @@ namespace outlook::server {
 
 namespace {
 
-// A check dearer than this is dearer than the reading it would save.
+// A check dearer than this costs more than the reading it would save; it takes a few such in a
+// row to say so, as one alone may have lost the processor to other work.
 constexpr auto kCostlyChangeCheck = std::chrono::milliseconds(1);
+constexpr int kCostlyChecksToStop = 3;
 
-// Items read ahead of the last one fetched, for each worker: enough that no worker waits for
-// the caller while it takes one item, few enough that a folder of large messages stays small.
-constexpr std::size_t kWindowPerWorker = 2;
+// Items read ahead of the last one fetched, for each worker: enough that the workers read a few
+// each time they wake, few enough that a folder of large messages stays small. The window is
+// filled again once half of it was fetched, so that the workers wake once for many items
+// rather than once for each.
+constexpr std::size_t kWindowPerWorker = 4;
 
 // The reading of one item, as a fetch would have met it.
 struct Reading {
@@ -57,6 +61,7 @@ private:
     std::condition_variable m_read;    // the fetch waits here for a worker's reading
     bool m_enabled = true;             // false once every item is to be read at call time
     bool m_stopping = false;
+    int m_costlyChecks = 0;  // in a row
     // The folder being walked, the last item fetched from it, and the next one to queue.
     const store::Folder* m_folder = nullptr;
     std::optional<std::size_t> m_last;
@@ -97,6 +102,15 @@ store::ItemRecord ReadAhead::fetch(const store::Folder& folder, std::size_t inde
         lock.unlock();
         return folder.item(index);
     }
+    // An item no worker has taken yet is read here and now, rather than waited for.
+    if (!m_queue.empty() && m_queue.front() == index) {
+        m_queue.pop_front();
+        m_readings.erase(index);
+        m_last = index;
+        queueWindow();
+        lock.unlock();
+        return folder.item(index);
+    }
     m_read.wait(lock, [&] { return m_readings.at(index).done; });
     Reading reading = std::move(m_readings.at(index));
     m_readings.erase(index);
@@ -115,7 +129,8 @@ bool ReadAhead::changeCheckSaysUnchanged() {
     const auto start = std::chrono::steady_clock::now();
     const bool changed = m_store.changedOnDisk();
     const bool costly = std::chrono::steady_clock::now() - start > kCostlyChangeCheck;
-    if (changed || costly) {
+    m_costlyChecks = costly ? m_costlyChecks + 1 : 0;
+    if (changed || m_costlyChecks >= kCostlyChecksToStop) {
         std::lock_guard lock(m_mutex);
         m_enabled = false;
         forgetReadings();
@@ -132,16 +147,17 @@ void ReadAhead::forgetReadings() {
 void ReadAhead::queueWindow() {
     const std::size_t count = m_folder->itemCount();
     const std::size_t queuedBefore = m_queue.size();
-    while (m_nextToQueue < count && m_nextToQueue <= *m_last + m_window) {
-        m_readings.try_emplace(m_nextToQueue);
-        m_queue.push_back(m_nextToQueue++);
+    if (m_nextToQueue <= *m_last + m_window / 2 + 1) {
+        while (m_nextToQueue < count && m_nextToQueue <= *m_last + m_window) {
+            m_readings.try_emplace(m_nextToQueue);
+            m_queue.push_back(m_nextToQueue++);
+        }
     }
     if (m_queue.size() == queuedBefore) return;
     if (m_workers.empty()) {
         for (std::size_t i = 0; i < m_workerCount; ++i) m_workers.emplace_back([this] { work(); });
     }
-    // A worker for each item queued: the walk queues one at each fetch, and waking them all
-    // for it would cost every worker a wake-up per item.
+    // A worker for each item queued, up to all of them.
     for (std::size_t i = queuedBefore; i < m_queue.size(); ++i) m_queued.notify_one();
 }
 
