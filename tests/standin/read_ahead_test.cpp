@@ -32,8 +32,8 @@ std::string describe(const Folder& folder, std::size_t index) {
     try {
         const ItemRecord r = folder.item(index);
         std::ostringstream out;
-        out << static_cast<int>(r.kind) << '|' << r.subject << '|' << r.senderName << '|'
-            << r.body << '|' << r.size << '|' << r.fullName << '|' << r.email1Address << '|'
+        out << static_cast<int>(r.kind) << '|' << r.subject << '|' << r.senderName << '|' << r.body
+            << '|' << r.size << '|' << r.fullName << '|' << r.email1Address << '|'
             << r.mobileTelephoneNumber << '|' << r.businessTelephoneNumber << '|'
             << r.homeTelephoneNumber << '|' << r.personalHomePage;
         return out.str();
