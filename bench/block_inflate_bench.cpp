@@ -16,14 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "store/little_endian.h"
+
 namespace {
 
 std::uint64_t get(const std::string& bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        value |= std::uint64_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    return value;
+    return outlook::readLittleEndian(bytes, at, width);
 }
 
 struct Block {

@@ -20,6 +20,8 @@ public:
 void readVcardFile(std::string_view bytes);
 // An .eml file or a Maildir message.
 void readMailFile(std::string_view bytes);
+// An Outlook item file (.msg): the whole item, and its message class alone.
+void readItemFile(std::string_view bytes);
 void readHtml(std::string_view bytes);
 void readRtf(std::string_view bytes);
 // The first byte picks one of the text conversions, the second a code page; for conversions that
@@ -30,5 +32,7 @@ void decodeCodePage(std::string_view bytes);
 void readPstFile(std::string_view bytes);
 // The bytes as the profile file.
 void readProfileFile(std::string_view bytes);
+// The bytes as a winmail.dat stream: its correlation key, subject, sender and body.
+void readTnefStream(std::string_view bytes);
 
 }  // namespace fuzzing

@@ -10,8 +10,10 @@
 #include "directory/vcard_contact.h"
 #include "inputs.h"
 #include "mapi/code_page_text.h"
+#include "mapi/format_error.h"
 #include "mapi/html_decoding.h"
 #include "mapi/rtf_text.h"
+#include "msg/item_file.h"
 #include "store/charset_text.h"
 #include "store/html_to_text.h"
 #include "text/ascii_text.h"
@@ -74,6 +76,17 @@ void readMailFile(std::string_view bytes) {
     try {
         expectUtf8(outlook::directory::readMailRecord(bytes, "fuzz.eml"));
     } catch (const outlook::store::StoreError&) {
+    }
+}
+
+void readItemFile(std::string_view bytes) {
+    try {
+        expectUtf8(outlook::msg::readItemFile(bytes));
+    } catch (const outlook::mapi::FormatError&) {
+    }
+    try {
+        expectUtf8(outlook::msg::messageClassOf(bytes), "the message class");
+    } catch (const outlook::mapi::FormatError&) {
     }
 }
 

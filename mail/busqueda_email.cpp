@@ -49,7 +49,7 @@ void TformMenuPrincipal::bObtenerEmailClick() {
             text::TextList resumen;
             resumen.add("");
             resumen.add("");
-            resumen.add("Emails encontrados: " + std::to_string(emailsEncontrados));
+            resumen.add(textoEmailsEncontrados());
             resumen.add("Tama\xF1o ocupado: " +
                         tamanoOcupado(tamanoTotal, separadorMilesDelUsuario()));
             f.txtResultadoEmail->addLines(resumen);
@@ -64,6 +64,5 @@ void TformMenuPrincipal::bObtenerEmailClick() {
     f.txtEmail->setVisible(true);
     f.gEmail->resize(f.gEmail->width(), 104);
     f.lInfoEmailEncontrados2->setCaption(
-        emailsEncontrados <= 0 ? "No se han encontrado coincidencias"
-                               : "Emails encontrados: " + std::to_string(emailsEncontrados));
+        emailsEncontrados <= 0 ? "No se han encontrado coincidencias" : textoEmailsEncontrados());
 }

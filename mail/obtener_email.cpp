@@ -14,6 +14,10 @@ text::TextList listaEmails;
 std::int32_t emailsEncontrados = 0;
 double tamanoTotal = 0;
 
+std::string textoEmailsEncontrados() {
+    return "Emails encontrados: " + std::to_string(emailsEncontrados);
+}
+
 }  // namespace UnidadMenuPrincipal
 
 using namespace UnidadMenuPrincipal;
@@ -74,8 +78,7 @@ void TformMenuPrincipal::obtenerEmail(const com::Variant& folders, const std::st
                     if (coincide) {
                         tamanoTotal += tamano;
                         ++emailsEncontrados;
-                        f.lInfoEmailEncontrados->setCaption("Emails encontrados: " +
-                                                            std::to_string(emailsEncontrados));
+                        f.lInfoEmailEncontrados->setCaption(textoEmailsEncontrados());
                         vcl::repaintNow(f.lInfoEmailEncontrados);
                         anadirBloque(f.opMostrarAsunto->isChecked(), emisor, asunto, cuerpo);
                     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/text_list.h"
 
@@ -12,5 +13,8 @@ extern text::TextList listaEmails;
 extern std::int32_t emailsEncontrados;
 // Bytes, summed over the matches.
 extern double tamanoTotal;
+
+// "Emails encontrados: N", as the counter and the summary both show it.
+std::string textoEmailsEncontrados();
 
 }  // namespace UnidadMenuPrincipal

@@ -2,17 +2,18 @@
 # Builds the libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) in
 # their own build folder and runs one of them, or each in turn:
 #
-#   tools/fuzz.sh [TARGET [SECONDS]]      TARGET: vcard mail html rtf code_page pst profile
+#   tools/fuzz.sh [TARGET [SECONDS]]      TARGET: vcard mail msg html rtf code_page pst profile tnef
 #
 # Without arguments every target runs for 60 s. Each target's corpus grows in
 # BUILD/corpus/TARGET between runs; its seeds are gathered afresh from fuzz/seeds, the demo
 # store, the tests' fixtures, the sample .pst files (../shared/pst, when there) and small stores
-# written by make-pst. An input that crashes, leaks or hangs a target is saved in
+# written by make-pst; the msg target's from the sample item files (../shared/msg) and the .msg
+# files readpst -m writes from the sample .pst files, those under 256 KiB. An input that crashes, leaks or hangs a target is saved in
 # BUILD/crashes/TARGET and makes the script fail. BUILD is build-fuzz, or $TAVIMOR_FUZZ_BUILD.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVIMOR_FUZZ_BUILD:-$top/build-fuzz}
-all_targets=(vcard mail html rtf code_page pst profile)
+all_targets=(vcard mail msg html rtf code_page pst profile tnef)
 
 if [ $# -gt 0 ]; then
   targets=("$1")
@@ -51,6 +52,28 @@ seeds_for() {
     mail) gather "$dir" "$top/demo" -name '*.eml' ;;
     html) gather "$dir" "$top/../shared/pst" -name 'not-a-pst.pst' ;;
     profile) gather "$dir" "$top/demo" -name 'profile' ;;
+    msg)
+      gather "$dir" "$top/../shared/msg" -name '*.msg' -size -256k
+      local exported=$build/seeds/msg-exported pst
+      for pst in ansi-test outlook dist-list; do
+        [ -f "$top/../shared/pst/$pst.pst" ] || continue
+        rm -rf "$exported" && mkdir -p "$exported"
+        readpst -m -q -o "$exported" "$top/../shared/pst/$pst.pst" >/dev/null 2>&1 || true
+        gather "$dir" "$exported" -name '*.msg' -size -256k
+      done
+      rm -rf "$exported"
+      ;;
+    tnef)
+      # The winmail.dat streams of the sample mail, taken out of their MIME.
+      for mail in "$top/../shared/msg"/*.eml; do
+        [ -f "$mail" ] || continue
+        python3 -c 'import email, sys
+message = email.message_from_binary_file(open(sys.argv[1], "rb"))
+for part in message.walk():
+    if part.get_content_type() == "application/ms-tnef":
+        open(sys.argv[2], "wb").write(part.get_payload(decode=True))' "$mail" "$dir/$(basename "$mail" .eml).dat"
+      done
+      ;;
     pst)
       gather "$dir" "$top/../shared/pst" -name '*.pst'
       local kind encryption
@@ -90,8 +113,13 @@ for target in "${targets[@]}"; do
   esac
   echo "== fuzz_$target for $seconds s (log: $log)"
   status=0
+  # GLib is built without frame pointers: only the slow unwinder gives the whole stack of a leak
+  # in libgsf, which the suppressions match on.
+  unwind=
+  [ "$target" = msg ] && unwind=fast_unwind_on_malloc=0
   # Leaks in the system's own libraries are told apart by the suppressions.
-  LSAN_OPTIONS=suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0 \
+  ASAN_OPTIONS=$unwind \
+    LSAN_OPTIONS=suppressions=$top/tools/lsan-suppressions.txt:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/fuzz_$target" "${options[@]}" "$corpus" "$build/seeds/$target" \
     >"$log" 2>&1 || status=$?

@@ -3,8 +3,8 @@
 // (options box enlarged to its progress panel, results hidden) and after it, and the window
 // enlarged, for the anchors. Run it on a profile with data, e.g. the demo profile.
 //
-// Folder discovery runs as in the program; a message box it shows is answered and its text
-// printed, so that the tool never waits for a person.
+// Folder discovery runs as in the program; a message box it shows is saved (aviso-1.png, …),
+// answered and its text printed, so that the tool never waits for a person.
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -21,9 +21,13 @@
 
 namespace {
 
-void answerBoxes() {
+void answerBoxes(const QDir& folder) {
+    static int shown = 0;
     QWidget* box = QApplication::activeModalWidget();
     if (!box) return;
+    render::settle();
+    const QByteArray name = QStringLiteral("aviso-%1.png").arg(++shown).toUtf8();
+    render::saveWidgetPng(*box, folder, name.constData());
     const auto* message = qobject_cast<QMessageBox*>(box);
     std::fprintf(stderr, "answered a box \"%s\": %s\n", qPrintable(box->windowTitle()),
                  message ? qPrintable(message->text()) : "");
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
     outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
 
     QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, &answerBoxes);
+    QObject::connect(&answering, &QTimer::timeout, [&folder] { answerBoxes(folder); });
     answering.start(50);
 
     TformMenuPrincipal form;

@@ -2,7 +2,8 @@
 # Builds and runs every benchmark: run-benchmarks.sh [--large] [build folder].
 #
 # The window's benchmarks run twice: shown on a real X server (Xvfb), and on Qt's offscreen
-# platform. --large adds the search over 200,000 e-mails (several minutes, some GB of memory).
+# platform. --large adds the search over 200,000 e-mails (several minutes, some GB of memory)
+# and that over 100,000 .msg files.
 # The generated mail stores are kept between runs in $TAVIMOR_BENCH_DATA, else in bench-data
 # beside the checkout. The search benchmark runs GMime alone over the same stores itself; for
 # that reader on its own there is bench/bare_gmime_reader. The read-ahead benchmark compares
@@ -22,7 +23,9 @@ ninja -C "$build" -j2 >/dev/null
 for program in "$build"/bench/*_bench; do
   name=$(basename "$program")
   arguments=()
-  if [[ $name == mail_search_bench ]]; then arguments=(--data "$data" "${large[@]}"); fi
+  if [[ $name == mail_search_bench || $name == msg_search_bench ]]; then
+    arguments=(--data "$data" "${large[@]}")
+  fi
   if [[ $name == read_ahead_bench ]]; then
     if [[ -z ${TAVIMOR_BEFORE_BUILD:-} ]]; then
       echo "== $name skipped: TAVIMOR_BEFORE_BUILD names no build to compare with"

@@ -1,14 +1,21 @@
 #include "vcl/combo_box.h"
 
+#include <QAccessible>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QStringList>
 
+#include "vcl/combo_box_accessible.h"
 #include "vcl/qt_text.h"
 
 namespace vcl {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&ComboBoxAccessible::create);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(8);

@@ -120,7 +120,8 @@ TEST(StoreLayout, store_without_a_card_folder_says_it_has_no_contacts_folder) {
         EXPECT_EQ(std::string(error.what()),
                   "El almacén predeterminado \"Archivo\" (carpeta de almacén " +
                       (dir.path() / "Archivo").string() +
-                      ", sin ninguna carpeta con archivos .vcf) no tiene carpeta de contactos. Las "
+                      ", sin ninguna carpeta con archivos .vcf ni contactos .msg) no tiene carpeta "
+                      "de contactos. Las "
                       "listas de carpetas están completas: elija en ellas la carpeta de contactos "
                       "que quiera exportar");
     }

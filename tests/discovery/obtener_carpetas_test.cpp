@@ -148,7 +148,8 @@ TEST_F(DiscoveryTest, a_store_without_contacts_fails_after_filling_the_lists) {
     EXPECT_EQ(box.box().text.toStdString(),
               kFallo + "\n\nEl almacén predeterminado \"Correo\" (carpeta de almacén " +
                   store.string() +
-                  ", sin ninguna carpeta con archivos .vcf) no tiene carpeta de contactos. Las "
+                  ", sin ninguna carpeta con archivos .vcf ni contactos .msg) no tiene carpeta de "
+                  "contactos. Las "
                   "listas de carpetas están completas: elija en ellas la carpeta de contactos que "
                   "quiera exportar");
     // The lists were already refilled when the default folder failed; they stay so.

@@ -22,13 +22,10 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
-    {"vcard", fuzzing::readVcardFile},
-    {"mail", fuzzing::readMailFile},
-    {"html", fuzzing::readHtml},
-    {"rtf", fuzzing::readRtf},
-    {"code_page", fuzzing::decodeCodePage},
-    {"pst", fuzzing::readPstFile},
-    {"profile", fuzzing::readProfileFile},
+    {"vcard", fuzzing::readVcardFile}, {"mail", fuzzing::readMailFile},
+    {"msg", fuzzing::readItemFile},    {"html", fuzzing::readHtml},
+    {"rtf", fuzzing::readRtf},         {"code_page", fuzzing::decodeCodePage},
+    {"pst", fuzzing::readPstFile},     {"profile", fuzzing::readProfileFile},
 };
 
 struct KeptInput {

@@ -14,7 +14,7 @@ struct DecodeCase {
     const char* utf8;
 };
 
-TEST(CodePageTextTest, EightBitTextDecodesInItsCodePage) {
+TEST(CodePageTextTest, eight_bit_text_decodes_in_its_code_page) {
     const DecodeCase cases[] = {
         {"caf\xE9 \x80", 1252, "caf\xC3\xA9 \xE2\x82\xAC"},
         {"caf\xE9", 20127, "caf\xC3\xA9"},  // US-ASCII labels on Windows text
@@ -32,14 +32,14 @@ TEST(CodePageTextTest, EightBitTextDecodesInItsCodePage) {
     }
 }
 
-TEST(CodePageTextTest, Utf16BecomesUtf8AndBrokenSurrogatesAreReplaced) {
+TEST(CodePageTextTest, utf16_becomes_utf8_and_broken_surrogates_are_replaced) {
     using namespace std::string_view_literals;
     EXPECT_EQ(utf16LeToUtf8("\x36\x65\xF6\x4E\xB1\x7B"sv), "\xE6\x94\xB6\xE4\xBB\xB6\xE7\xAE\xB1");
     EXPECT_EQ(utf16LeToUtf8("\x3D\xD8\x00\xDE"sv), "\xF0\x9F\x98\x80");
     EXPECT_EQ(utf16LeToUtf8("\x3D\xD8x\x00"sv), "\xEF\xBF\xBDx");
 }
 
-TEST(CodePageTextTest, CharsetTextBeyondUnicodeBecomesReplacementCharacters) {
+TEST(CodePageTextTest, charset_text_beyond_unicode_becomes_replacement_characters) {
     using namespace std::string_view_literals;
     const auto replacements = [](int n) {
         std::string text;
@@ -61,7 +61,7 @@ struct CharsetCase {
     std::optional<std::string> charset;
 };
 
-TEST(HtmlDecodingTest, FindsTheCharsetAMetaTagDeclares) {
+TEST(HtmlDecodingTest, finds_the_charset_a_meta_tag_declares) {
     const CharsetCase cases[] = {
         {"<html><head><meta charset=\"koi8-r\"></head>", "koi8-r"},
         {"<META http-equiv=Content-Type content=\"text/html; charset=windows-1250\">",
@@ -74,7 +74,7 @@ TEST(HtmlDecodingTest, FindsTheCharsetAMetaTagDeclares) {
     for (const auto& c : cases) EXPECT_EQ(declaredCharset(c.html), c.charset) << c.html;
 }
 
-TEST(HtmlDecodingTest, InternetCodePageComesBeforeTheMetaTagAndFallback) {
+TEST(HtmlDecodingTest, internet_code_page_comes_before_the_meta_tag_and_fallback) {
     const std::string html = "<meta charset=windows-1251><p>\xCF\xE5</p>";
     EXPECT_EQ(decodeHtml(html, 1252, 1252), "<meta charset=windows-1251><p>\xC3\x8F\xC3\xA5</p>");
     EXPECT_EQ(decodeHtml(html, std::nullopt, 1252),

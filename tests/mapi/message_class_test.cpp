@@ -12,7 +12,7 @@ struct ClassCase {
     ItemKind kind;
 };
 
-TEST(MessageClassTest, KindFollowsTheClassAndItsSubclassesInAnyCase) {
+TEST(MessageClassTest, kind_follows_the_class_and_its_subclasses_in_any_case) {
     const ClassCase cases[] = {
         {"IPM.Note", ItemKind::Mail},
         {"ipm.note", ItemKind::Mail},

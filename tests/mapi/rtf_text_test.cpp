@@ -57,7 +57,7 @@ const RtfCase kCases[] = {
 
 class RtfTextTest : public testing::TestWithParam<RtfCase> {};
 
-TEST_P(RtfTextTest, GivesTheTextOrTheEncapsulatedOriginal) {
+TEST_P(RtfTextTest, gives_the_text_or_the_encapsulated_original) {
     const RtfText result = readRtf(GetParam().rtf);
     EXPECT_EQ(result.origin, GetParam().origin);
     EXPECT_EQ(result.text, GetParam().text);

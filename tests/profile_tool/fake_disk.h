@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 // A disk from Windows as the search meets it, made in a temporary folder: Outlook's folders, and
@@ -31,23 +32,6 @@ struct WindowsDisk {
     std::filesystem::path unreadable;
 };
 
-// Root reads any folder, whatever its mode: while this lives, the calling thread, and the threads
-// it starts, obey the modes as any user does, by putting down the two capabilities that let root
-// through. Threads have capabilities of their own; they are taken up again at the end.
-class ObeyingFileModes {
-public:
-    ObeyingFileModes();
-    ~ObeyingFileModes();
-    ObeyingFileModes(const ObeyingFileModes&) = delete;
-    ObeyingFileModes& operator=(const ObeyingFileModes&) = delete;
-
-    // Whether a folder of mode 000 is now unreadable here; when not, why not.
-    bool effective() const { return m_why.empty(); }
-    const std::string& why() const { return m_why; }
-
-private:
-    bool m_dropped = false;
-    std::string m_why;
-};
+using testing_support::ObeyingFileModes;
 
 }  // namespace profile_tool_test

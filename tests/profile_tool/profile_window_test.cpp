@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include "store/password_prompt.h"
 #include "support/modal_box.h"
+#include "support/msg/item_file_writer.h"
 #include "support/temp_dir.h"
 #include "tool_widgets.h"
 
@@ -105,6 +107,29 @@ TEST(ProfileWindow, adds_dropped_files_and_folders_and_refuses_what_names_no_sto
     ASSERT_EQ(list.topLevelItemCount(), 2);
     EXPECT_EQ(row(list, 0)[0], "Correo");
     EXPECT_EQ(list.currentItem(), list.topLevelItem(1));
+}
+
+TEST(ProfileWindow, a_folder_of_item_files_added_shows_as_readable_with_its_item_count) {
+    outlook::store::setPasswordPrompt(nullptr);
+    testing_support::TempDir dir;
+    for (const char* name : {"1.msg", "2.msg", "3.MSG"}) {
+        dir.write(std::string("Guardados/Entrada/") + name,
+                  msg_test::mailFile("IPM.Note", name, "Ana", "cuerpo"));
+    }
+    const auto location = dir.write("config/quendral-tavimor/profile", "");
+    ProfileStores stores(location);
+    ProfileWindow window(stores);
+    window.setDirectoryChooser([&](QWidget*) { return std::optional(dir.path() / "Guardados"); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    button(window, QStringLiteral("Añadir &carpeta…"))->click();
+    QTreeWidget& list = *window.list();
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(row(list, 0)[1], "Se puede leer");
+    QStringList labels;
+    for (const QLabel* label : window.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Se puede leer: 3 elementos en 1 carpeta.")))
+        << labels.join('|').toStdString();
 }
 
 }  // namespace

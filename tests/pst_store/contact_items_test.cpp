@@ -38,7 +38,7 @@ const ContactCase kSampleContacts[] = {
 
 class ContactItemsTest : public pst_testing::SamplePstTest {};
 
-TEST_F(ContactItemsTest, ContactFieldsComeFromTheirMapiProperties) {
+TEST_F(ContactItemsTest, contact_fields_come_from_their_mapi_properties) {
     const auto store = openSample("sample-contacts.pst");
     const auto& contacts = subfolderNamed(store->root(), "Contacts");
     ASSERT_EQ(contacts.itemCount(), std::size(kSampleContacts));
@@ -58,7 +58,7 @@ TEST_F(ContactItemsTest, ContactFieldsComeFromTheirMapiProperties) {
     }
 }
 
-TEST_F(ContactItemsTest, MessageSizeIsThePrMessageSizeOfTheItem) {
+TEST_F(ContactItemsTest, message_size_is_the_pr_message_size_of_the_item) {
     const auto store = openSample("sample-contacts.pst");
     const auto& contacts = subfolderNamed(store->root(), "Contacts");
     // The sizes pffexport reports for the same six contacts.
@@ -66,7 +66,7 @@ TEST_F(ContactItemsTest, MessageSizeIsThePrMessageSizeOfTheItem) {
     for (std::size_t i = 0; i < std::size(sizes); ++i) EXPECT_EQ(contacts.item(i).size, sizes[i]);
 }
 
-TEST_F(ContactItemsTest, DistributionListIsItsOwnKindBesideTheContacts) {
+TEST_F(ContactItemsTest, distribution_list_is_its_own_kind_beside_the_contacts) {
     const auto store = openSample("dist-list.pst");
     const auto& contacts = subfolderNamed(store->root(), "Contacts");
     ASSERT_EQ(contacts.itemCount(), 2u);
@@ -90,7 +90,7 @@ struct ContactsFolderCase {
 class DefaultContactsFolderTest : public pst_testing::SamplePstTest,
                                   public testing::WithParamInterface<ContactsFolderCase> {};
 
-TEST_P(DefaultContactsFolderTest, FindsTheFolderTheFileMarksOrTheFirstOfContactClass) {
+TEST_P(DefaultContactsFolderTest, finds_the_folder_the_file_marks_or_the_first_of_contact_class) {
     const auto store = openSample(GetParam().file);
     EXPECT_EQ(store->defaultContactsFolder().name(), GetParam().folder) << GetParam().why;
 }
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         return pst_testing::testName(param.param.file);
     });
 
-TEST_F(ContactItemsTest, StoreWithoutContactsFolderSaysSo) {
+TEST_F(ContactItemsTest, store_without_contacts_folder_says_so) {
     const auto store = openSample("four-nesting-levels.pst");
     try {
         store->defaultContactsFolder();

@@ -33,7 +33,7 @@ protected:
     testing_support::TempDir m_dir;
 };
 
-TEST_F(DamagedFilesTest, FileThatIsNotAPstFailsNamingFileAndReason) {
+TEST_F(DamagedFilesTest, file_that_is_not_a_pst_fails_naming_file_and_reason) {
     const auto file = samplePst("not-a-pst.pst");
     const std::string what = failureOf(file);
     EXPECT_NE(what.find(file.string()), std::string::npos) << what;
@@ -41,14 +41,14 @@ TEST_F(DamagedFilesTest, FileThatIsNotAPstFailsNamingFileAndReason) {
         << what;
 }
 
-TEST_F(DamagedFilesTest, MissingFileAndFolderFailNamingThem) {
+TEST_F(DamagedFilesTest, missing_file_and_folder_fail_naming_them) {
     const auto missing = m_dir.path() / "gone.pst";
     EXPECT_NE(failureOf(missing).find("no se puede abrir: no existe"), std::string::npos);
     const auto folder = m_dir.makeDir("folder.pst");
     EXPECT_NE(failureOf(folder).find("no se puede abrir: no es un archivo"), std::string::npos);
 }
 
-TEST_F(DamagedFilesTest, TruncatedCopiesFailNamingTheFile) {
+TEST_F(DamagedFilesTest, truncated_copies_fail_naming_the_file) {
     const std::string whole = readBytes(samplePst("outlook.pst"));
     for (const std::size_t length :
          {std::size_t(0), std::size_t(3), std::size_t(100), std::size_t(600), std::size_t(4096),
@@ -65,7 +65,7 @@ TEST_F(DamagedFilesTest, TruncatedCopiesFailNamingTheFile) {
 }
 
 // 64 bytes scrambled inside the fifth contact's data leave the folder tree intact.
-TEST_F(DamagedFilesTest, DamagedItemFailsAloneAndTheOthersRead) {
+TEST_F(DamagedFilesTest, damaged_item_fails_alone_and_the_others_read) {
     std::string bytes = readBytes(samplePst("sample-contacts.pst"));
     for (std::size_t i = 24064; i < 24064 + 64; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     const auto copy = m_dir.write("scrambled.pst", bytes);
@@ -88,7 +88,7 @@ TEST_F(DamagedFilesTest, DamagedItemFailsAloneAndTheOthersRead) {
     EXPECT_EQ(contacts.item(5).fullName, "Bertha A. Buell");
 }
 
-TEST_F(DamagedFilesTest, RandomlyMutatedFilesFailCleanlyOrRead) {
+TEST_F(DamagedFilesTest, randomly_mutated_files_fail_cleanly_or_read) {
     const std::string original = readBytes(samplePst("dist-list.pst"));
     std::mt19937 random(20240611);
     std::uniform_int_distribution<std::size_t> offset(0, original.size() - 1);
@@ -106,12 +106,12 @@ TEST_F(DamagedFilesTest, RandomlyMutatedFilesFailCleanlyOrRead) {
     }
 }
 
-TEST_F(DamagedFilesTest, OldFormatsOpen) {
+TEST_F(DamagedFilesTest, old_formats_open) {
     EXPECT_EQ(readEverything(openPstStore(samplePst("edrm-sample.pst"))->root()), 1u);
     EXPECT_EQ(readEverything(openPstStore(samplePst("outlook98.pst"))->root()), 0u);
 }
 
-TEST_F(DamagedFilesTest, ChangedOnDiskWhenSizeOrTimeChanges) {
+TEST_F(DamagedFilesTest, changed_on_disk_when_size_or_time_changes) {
     const auto copy = m_dir.write("copy.pst", readBytes(samplePst("backup.pst")));
     const auto store = openPstStore(copy);
     EXPECT_FALSE(store->changedOnDisk());

@@ -21,7 +21,7 @@ struct TreeCase {
 class FolderTreeTest : public pst_testing::SamplePstTest,
                        public testing::WithParamInterface<TreeCase> {};
 
-TEST_P(FolderTreeTest, ListsTheIpmSubtreeInFileOrderWithItemCounts) {
+TEST_P(FolderTreeTest, lists_the_ipm_subtree_in_file_order_with_item_counts) {
     const TreeCase& c = GetParam();
     const auto store = outlook::pst::openPstStore(samplePst(c.file));
     const auto& root = store->root();
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FolderTreeDetailTest : public pst_testing::SamplePstTest {};
 
-TEST_F(FolderTreeDetailTest, NestedFoldersKeepTheirOwnOrder) {
+TEST_F(FolderTreeDetailTest, nested_folders_keep_their_own_order) {
     const auto store = outlook::pst::openPstStore(samplePst("backup.pst"));
     const auto& root = store->root();
     EXPECT_EQ(subfolderNames(pst_testing::subfolderNamed(root, "Sync Issues")),
@@ -73,7 +73,7 @@ TEST_F(FolderTreeDetailTest, NestedFoldersKeepTheirOwnOrder) {
               std::vector<std::string>{});
 }
 
-TEST_F(FolderTreeDetailTest, SearchAndInternalFoldersOutsideTheSubtreeAreNotListed) {
+TEST_F(FolderTreeDetailTest, search_and_internal_folders_outside_the_subtree_are_not_listed) {
     for (const char* file : {"outlook.pst", "dist-list.pst", "four-nesting-levels.pst"}) {
         const auto store = outlook::pst::openPstStore(samplePst(file));
         for (const auto& name : subfolderNames(store->root())) {
@@ -86,7 +86,7 @@ TEST_F(FolderTreeDetailTest, SearchAndInternalFoldersOutsideTheSubtreeAreNotList
     }
 }
 
-TEST_F(FolderTreeDetailTest, ItemsAtTheTopOfTheSubtreeAreTheRootFoldersItems) {
+TEST_F(FolderTreeDetailTest, items_at_the_top_of_the_subtree_are_the_root_folders_items) {
     const auto store = pst_testing::openSample("unicode-test.pst", "test");
     EXPECT_EQ(store->root().itemCount(), 1u);
     EXPECT_EQ(store->root().item(0).subject, "Test");

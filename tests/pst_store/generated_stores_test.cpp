@@ -47,7 +47,7 @@ protected:
     int m_files = 0;
 };
 
-TEST_F(GeneratedStoreTest, StoreWithoutContactsFolderSaysSo) {
+TEST_F(GeneratedStoreTest, store_without_contacts_folder_says_so) {
     pst_writer::Store store;
     store.top.subfolders.push_back(folderOf("Inbox", {mail("hello", BodyKind::Plain, "text")}));
     const auto opened = open(store);
@@ -63,7 +63,7 @@ TEST_F(GeneratedStoreTest, StoreWithoutContactsFolderSaysSo) {
     }
 }
 
-TEST_F(GeneratedStoreTest, FiftyNestedLevelsAreAllListed) {
+TEST_F(GeneratedStoreTest, fifty_nested_levels_are_all_listed) {
     pst_writer::Store store;
     Folder deepest = folderOf("Level 50", {mail("at the bottom", BodyKind::Plain, "deep")});
     for (int level = 49; level >= 1; --level) {
@@ -83,7 +83,7 @@ TEST_F(GeneratedStoreTest, FiftyNestedLevelsAreAllListed) {
     EXPECT_EQ(folder->item(0).subject, "at the bottom");
 }
 
-TEST_F(GeneratedStoreTest, TenThousandItemsInOneFolderKeepTheirOrder) {
+TEST_F(GeneratedStoreTest, ten_thousand_items_in_one_folder_keep_their_order) {
     constexpr std::size_t kItems = 10000;
     pst_writer::Store store;
     Folder inbox;
@@ -105,7 +105,7 @@ TEST_F(GeneratedStoreTest, TenThousandItemsInOneFolderKeepTheirOrder) {
 
 // A folder's sub-items in libpff's tree hold its subfolders beside its items; the items must
 // still come in the folder's own order, whichever order they are asked for in.
-TEST_F(GeneratedStoreTest, ItemsBesideSubfoldersKeepTheirOrder) {
+TEST_F(GeneratedStoreTest, items_beside_subfolders_keep_their_order) {
     const auto mails = [](const std::string& prefix, int count) {
         std::vector<Item> items;
         for (int i = 0; i < count; ++i) {
@@ -139,7 +139,7 @@ TEST_F(GeneratedStoreTest, ItemsBesideSubfoldersKeepTheirOrder) {
     }
 }
 
-TEST_F(GeneratedStoreTest, EveryFieldIsReadAsWritten) {
+TEST_F(GeneratedStoreTest, every_field_is_read_as_written) {
     pst_writer::Store store;
     store.encryption = pst_writer::Encryption::High;
     store.top.subfolders.push_back(folderOf(
@@ -188,7 +188,7 @@ TEST_F(GeneratedStoreTest, EveryFieldIsReadAsWritten) {
     EXPECT_EQ(record.personalHomePage, contact.personalHomePage);
 }
 
-TEST_F(GeneratedStoreTest, PasswordIsAskedForAndChecked) {
+TEST_F(GeneratedStoreTest, password_is_asked_for_and_checked) {
     pst_writer::Store store;
     store.password = "Kennwort";
     store.top.subfolders.push_back(folderOf("Inbox", {}));
@@ -206,7 +206,7 @@ namespace {
 // contacts folder the Inbox names, meeting answers with their sender.
 class OfflineStoreTest : public GeneratedStoreTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(OfflineStoreTest, ShowsTheMailboxAndItsContactsFolder) {
+TEST_P(OfflineStoreTest, shows_the_mailbox_and_its_contacts_folder) {
     pst_writer::Store store;
     store.format = pst_writer::FileFormat::Ost;
     store.encryption = pst_writer::Encryption::None;

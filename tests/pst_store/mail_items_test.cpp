@@ -18,7 +18,7 @@ class MailItemsTest : public pst_testing::SamplePstTest {};
 
 // Subjects and senders as readpst exports the same 36 messages, in the same order: the ten
 // forwards first (drafts, without a sender), then 22 welcome messages, then four forwards.
-TEST_F(MailItemsTest, HighlyEncryptedFileGivesAllItsMailInOrder) {
+TEST_F(MailItemsTest, highly_encrypted_file_gives_all_its_mail_in_order) {
     const auto store = openSample("high-encryption.pst", "quickquick");
     EXPECT_EQ(store->root().name(), "quickquick");
     const auto& deleted = subfolderNamed(store->root(), "Deleted Items");
@@ -36,7 +36,7 @@ TEST_F(MailItemsTest, HighlyEncryptedFileGivesAllItsMailInOrder) {
     }
 }
 
-TEST_F(MailItemsTest, PlainTextBodyIsGivenAsTheFileHoldsIt) {
+TEST_F(MailItemsTest, plain_text_body_is_given_as_the_file_holds_it) {
     const auto store = openSample("high-encryption.pst", "quickquick");
     const ItemRecord welcome = subfolderNamed(store->root(), "Deleted Items").item(10);
     const std::string start = "  <http://outlook/outlook9/";
@@ -59,7 +59,7 @@ class MailFieldsTest : public pst_testing::SamplePstTest,
                        public testing::WithParamInterface<MailCase> {};
 
 // Subjects, senders and bodies as readpst exports them; sizes as the files' PR_MESSAGE_SIZE.
-TEST_P(MailFieldsTest, MailFieldsReadAsUtf8) {
+TEST_P(MailFieldsTest, mail_fields_read_as_utf8) {
     const MailCase& c = GetParam();
     const auto store = openSample(c.file);
     const ItemRecord mail = subfolderNamed(store->root(), c.folder).item(0);
@@ -96,7 +96,7 @@ class PostStringsTest : public pst_testing::SamplePstTest,
                         public testing::WithParamInterface<PostCase> {};
 
 // Unicode (UTF-16) and ANSI (8-bit) strings of the same posts read alike.
-TEST_P(PostStringsTest, PostFieldsReadFromUnicodeAndAnsiFiles) {
+TEST_P(PostStringsTest, post_fields_read_from_unicode_and_ansi_files) {
     const PostCase& c = GetParam();
     const auto store = openSample(c.file, "test");
     const auto& folder = c.folder ? subfolderNamed(store->root(), c.folder) : store->root();
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      param.param.folder ? param.param.folder : "Top");
     });
 
-TEST_F(MailItemsTest, OldAnsiFileGivesItsAppointment) {
+TEST_F(MailItemsTest, old_ansi_file_gives_its_appointment) {
     const auto store = openSample("edrm-sample.pst");
     const ItemRecord appointment = subfolderNamed(store->root(), "Calendar").item(0);
     EXPECT_EQ(appointment.kind, ItemKind::Appointment);
@@ -127,7 +127,7 @@ TEST_F(MailItemsTest, OldAnsiFileGivesItsAppointment) {
     EXPECT_TRUE(appointment.senderName.empty()) << "appointments have no sender";
 }
 
-TEST_F(MailItemsTest, IndexPastTheLastItemIsAStoreError) {
+TEST_F(MailItemsTest, index_past_the_last_item_is_a_store_error) {
     const auto store = openSample("four-nesting-levels.pst");
     const auto& inbox = subfolderNamed(store->root(), "Inbox");
     EXPECT_THROW(inbox.item(1), outlook::store::StoreError);

@@ -193,12 +193,12 @@ protected:
     void check(const Sample& sample);
 };
 
-TEST_P(MalformedLargePagesTest, WrittenFileFailsWithTheReason) {
+TEST_P(MalformedLargePagesTest, written_file_fails_with_the_reason) {
     const testing_support::TempDir dir;
     check(loadSample(writtenOst(dir)));
 }
 
-TEST_P(MalformedLargePagesTest, OutlookFileFailsWithTheReason) {
+TEST_P(MalformedLargePagesTest, outlook_file_fails_with_the_reason) {
     const auto file = pst_testing::samplePst("outlook-com.ost");
     if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not there";
     static const Sample sample = loadSample(file);

@@ -182,7 +182,7 @@ protected:
 testing_support::TempDir* MalformedStructuresTest::s_dir = nullptr;
 std::string* MalformedStructuresTest::s_intact = nullptr;
 
-TEST_P(MalformedStructuresTest, FailsWithTheBackendsErrorAndTheReason) {
+TEST_P(MalformedStructuresTest, fails_with_the_backends_error_and_the_reason) {
     const MalformedCase& c = GetParam();
     std::string bytes = *s_intact;
     c.damage(bytes);

@@ -28,7 +28,7 @@ constexpr const char* kSample = "outlook-com.ost";
 
 class OfflineMailboxTest : public pst_testing::SamplePstTest {};
 
-TEST_F(OfflineMailboxTest, OpensWithoutAskingForAPassword) {
+TEST_F(OfflineMailboxTest, opens_without_asking_for_a_password) {
     const auto prompt =
         std::make_shared<pst_testing::ScriptedPrompt>(std::vector<std::optional<std::string>>{});
     const pst_testing::PromptInstalled installed(prompt);
@@ -37,7 +37,7 @@ TEST_F(OfflineMailboxTest, OpensWithoutAskingForAPassword) {
     EXPECT_EQ(store->root().name(), "outlook-com");
 }
 
-TEST_F(OfflineMailboxTest, ShowsTheMailboxFoldersNotTheServersOwn) {
+TEST_F(OfflineMailboxTest, shows_the_mailbox_folders_not_the_servers_own) {
     const auto store = pst_testing::openSample(kSample);
     EXPECT_EQ(pst_testing::subfolderNames(store->root()),
               (std::vector<std::string>{"Deleted Items", "Inbox", "Outbox", "Sent Items", "Archive",
@@ -95,7 +95,7 @@ void addReadpsts(const ReadFolder& folder, const std::string& path, MailsByFolde
     for (const auto& sub : folder.subfolders) addReadpsts(sub, path + "/" + sub.name, mails);
 }
 
-TEST_F(OfflineMailboxTest, EveryEmailReadpstExportsReadsTheSame) {
+TEST_F(OfflineMailboxTest, every_email_readpst_exports_reads_the_same) {
     const auto store = pst_testing::openSample(kSample);
     MailsByFolder ours;
     addOurs(store->root(), "", ours);

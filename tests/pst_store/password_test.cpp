@@ -22,7 +22,7 @@ struct ChecksumCase {
 };
 
 // The checksums the sample files keep, as pffinfo shows them, and the empty password.
-TEST(PasswordChecksumTest, IsTheCrc32TheFileKeeps) {
+TEST(PasswordChecksumTest, is_the_crc32_the_file_keeps) {
     const ChecksumCase cases[] = {
         {"test", 0xF93BA110}, {"quickquick", 0xFF939387}, {"password", 0x50E099BC}, {"", 0}};
     for (const auto& c : cases) {
@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<PromptInstalled> m_installed;
 };
 
-TEST_F(PasswordTest, RightPasswordOpensTheFile) {
+TEST_F(PasswordTest, right_password_opens_the_file) {
     const auto prompt = install({std::string("password")});
     const auto store = openPstStore(m_copy);
     EXPECT_EQ(store->root().name(), "password");
@@ -69,7 +69,7 @@ struct RefusalCase {
 
 class PasswordRefusalTest : public PasswordTest, public testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(PasswordRefusalTest, RefusalFailsNowAndLaterWithoutAskingAgain) {
+TEST_P(PasswordRefusalTest, refusal_fails_now_and_later_without_asking_again) {
     const auto prompt = install({GetParam().answer, std::string("password")});
     const std::string first = failureOf(m_copy);
     EXPECT_NE(first.find(m_copy.string()), std::string::npos) << first;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 ", que no se dio cuando se pidió"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
-TEST_F(PasswordTest, AcceptedFileReopensWithoutAsking) {
+TEST_F(PasswordTest, accepted_file_reopens_without_asking) {
     const auto prompt = install({std::string("password")});
     openPstStore(m_copy);
     const auto again = openPstStore(m_copy);
@@ -102,7 +102,7 @@ TEST_F(PasswordTest, AcceptedFileReopensWithoutAsking) {
     EXPECT_EQ(prompt->askedFor().size(), 1u);
 }
 
-TEST_F(PasswordTest, SameFileByAnotherPathIsNotAskedAgain) {
+TEST_F(PasswordTest, same_file_by_another_path_is_not_asked_again) {
     const auto prompt = install({std::string("password")});
     openPstStore(m_copy);
     std::filesystem::create_symlink(m_copy, m_dir.path() / "link.pst");
@@ -111,7 +111,7 @@ TEST_F(PasswordTest, SameFileByAnotherPathIsNotAskedAgain) {
     EXPECT_EQ(prompt->askedFor().size(), 1u);
 }
 
-TEST_F(PasswordTest, WithoutAPromptTheFileFailsAndIsAskedForOnceThereIsOne) {
+TEST_F(PasswordTest, without_a_prompt_the_file_fails_and_is_asked_for_once_there_is_one) {
     {
         PromptInstalled none(nullptr);
         EXPECT_NE(failureOf(m_copy).find("no se ha dado la contraseña"), std::string::npos);
@@ -122,7 +122,7 @@ TEST_F(PasswordTest, WithoutAPromptTheFileFailsAndIsAskedForOnceThereIsOne) {
     EXPECT_EQ(prompt->askedFor().size(), 1u);
 }
 
-TEST_F(PasswordTest, FilesWithoutPasswordAreNeverAskedFor) {
+TEST_F(PasswordTest, files_without_password_are_never_asked_for) {
     const auto prompt = install({});
     openPstStore(pst_testing::samplePst("backup.pst"));
     openPstStore(pst_testing::samplePst("sample-contacts.pst"));
@@ -132,7 +132,7 @@ TEST_F(PasswordTest, FilesWithoutPasswordAreNeverAskedFor) {
 
 // Outlook keeps 0xFFFFFFFF where a file has no password (its .ost files do); these four bytes
 // are the password whose checksum that is, so a file protected by them is not told apart.
-TEST_F(PasswordTest, ChecksumOfNoPasswordIsNeverAskedFor) {
+TEST_F(PasswordTest, checksum_of_no_password_is_never_asked_for) {
     pst_writer::Store store;
     store.password = std::string("\x62\xF5\x26\x92", 4);
     ASSERT_EQ(outlook::pst::passwordChecksum(*store.password), 0xFFFFFFFFu);

@@ -56,7 +56,7 @@ struct AgreementCase {
 class ReaderAgreementTest : public pst_testing::SamplePstTest,
                             public testing::WithParamInterface<AgreementCase> {};
 
-TEST_P(ReaderAgreementTest, OurReaderAndLibpffGiveTheSameStore) {
+TEST_P(ReaderAgreementTest, our_reader_and_libpff_give_the_same_store) {
     const AgreementCase& c = GetParam();
     // Opened first through the prompt, which then remembers the answer for the second opening.
     const auto ours = pst_testing::openSample(c.file, c.password);

@@ -65,7 +65,7 @@ protected:
     }
 };
 
-TEST_P(SampleRtfTest, RtfTextMatchesThePlainTextBody) {
+TEST_P(SampleRtfTest, rtf_text_matches_the_plain_text_body) {
     const auto [rtf, plain] = bodiesOf(GetParam());
     const RtfText result = readRtf(rtf);
     EXPECT_EQ(result.origin, Origin::Rtf);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(SampleFiles, SampleRtfTest,
                              return pst_testing::testName(param.param.file);
                          });
 
-TEST_F(SampleRtfTest, HtmlKeptInRtfComesBackAsHtml) {
+TEST_F(SampleRtfTest, html_kept_in_rtf_comes_back_as_html) {
     // libpff reads the file without asking for its password; the store is what asks.
     const auto [rtf, plain] = bodiesOf(SampleRtfCase{"high-encryption.pst", {1, 0}, 10});
     const RtfText result = readRtf(rtf);

@@ -371,7 +371,7 @@ protected:
     std::filesystem::path m_file;
 };
 
-TEST_P(RoundTripTest, PffexportReadsEveryFolderItemAndField) {
+TEST_P(RoundTripTest, pffexport_reads_every_folder_item_and_field) {
     const ReaderRun run = pst_writer_testing::readWithPffexport(m_file, m_dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     const Store& store = GetParam().store;
@@ -386,7 +386,7 @@ TEST_P(RoundTripTest, PffexportReadsEveryFolderItemAndField) {
     }
 }
 
-TEST_P(RoundTripTest, ReadpstReadsEveryFolderItemAndField) {
+TEST_P(RoundTripTest, readpst_reads_every_folder_item_and_field) {
     const ReaderRun run = pst_writer_testing::readWithReadpst(m_file, m_dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     const Store& store = GetParam().store;
@@ -415,7 +415,7 @@ TEST_P(RoundTripTest, ReadpstReadsEveryFolderItemAndField) {
 }
 
 // An .ost's store says 0xFFFFFFFF, which pffinfo shows as "N/A", as for Outlook's own .ost.
-TEST_P(RoundTripTest, PffinfoShowsThePasswordChecksum) {
+TEST_P(RoundTripTest, pffinfo_shows_the_password_checksum) {
     const Store& store = GetParam().store;
     std::string want;
     if (store.format == FileFormat::Ost) {

@@ -174,7 +174,8 @@ TEST_F(StandInTest, a_store_without_vcards_has_no_default_contacts_folder) {
     EXPECT_EQ(messageOf([&] { connect().call("GetDefaultFolder", {10}); }),
               "El almacén predeterminado \"Correo\" (carpeta de almacén " +
                   (m_dir.path() / "stores/Correo").string() +
-                  ", sin ninguna carpeta con archivos .vcf) no tiene carpeta de contactos. Las "
+                  ", sin ninguna carpeta con archivos .vcf ni contactos .msg) no tiene carpeta de "
+                  "contactos. Las "
                   "listas de carpetas están completas: elija en ellas la carpeta de contactos que "
                   "quiera exportar");
 }

@@ -50,30 +50,42 @@ std::uint16_t namedPropertyId(const tags::NamedId& name) {
     throw std::logic_error("a named property the writer does not map");
 }
 
-NodeBlocks writeNameToIdMap(NodeDatabase& file) {
+NameMap nameMap() {
     // The property sets in the order they first appear in the list.
     std::vector<std::string> sets;
-    PropertyContextWriter pc;
-    pc.set(tags::kNameidBucketCount, int32Value(kNameBuckets));
-    std::string entries;
-    std::vector<std::string> buckets(kNameBuckets);
+    NameMap map;
     for (std::uint16_t i = 0; i < std::size(kNamedProperties); ++i) {
         const auto& named = kNamedProperties[i];
         const std::string set = guidBytes(named.propertySet);
         std::size_t position = 0;
         while (position < sets.size() && sets[position] != set) ++position;
         if (position == sets.size()) sets.push_back(set);
-        const auto guid = static_cast<std::uint16_t>(position + kFirstOwnGuid);
-        std::string record;
-        put32(record, named.lid);
-        put16(record, static_cast<std::uint16_t>(guid << 1));  // numeric: the low bit clear
-        put16(record, i);
-        entries += record;
-        buckets[(named.lid ^ (std::uint32_t(guid) << 1)) % kNameBuckets] += record;
+        map.entries.push_back({named.lid, static_cast<std::uint16_t>(position + kFirstOwnGuid), i});
     }
-    std::string guids;
-    for (const auto& set : sets) guids += set;
-    pc.set(tags::kNameidStreamGuid, binaryValue(guids));
+    for (const auto& set : sets) map.guids += set;
+    return map;
+}
+
+std::string entryRecord(const NamedEntry& entry) {
+    std::string record;
+    put32(record, entry.lid);
+    put16(record, static_cast<std::uint16_t>(entry.guidIndex << 1));  // numeric: the low bit clear
+    put16(record, entry.propertyIndex);
+    return record;
+}
+
+NodeBlocks writeNameToIdMap(NodeDatabase& file) {
+    const NameMap map = nameMap();
+    PropertyContextWriter pc;
+    pc.set(tags::kNameidBucketCount, int32Value(kNameBuckets));
+    std::string entries;
+    std::vector<std::string> buckets(kNameBuckets);
+    for (const auto& entry : map.entries) {
+        const std::string record = entryRecord(entry);
+        entries += record;
+        buckets[(entry.lid ^ (std::uint32_t(entry.guidIndex) << 1)) % kNameBuckets] += record;
+    }
+    pc.set(tags::kNameidStreamGuid, binaryValue(map.guids));
     pc.set(tags::kNameidStreamEntry, binaryValue(entries));
     pc.set(tags::kNameidStreamString, binaryValue({}));
     for (std::uint32_t i = 0; i < kNameBuckets; ++i) {

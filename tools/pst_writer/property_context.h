@@ -16,6 +16,8 @@ public:
     void set(std::uint16_t id, PropertyValue value);
     // Writes the context; extraSubnodes (a message's recipient table …) join the subnode list.
     NodeBlocks write(NodeDatabase& file, std::vector<Subnode> extraSubnodes = {}) const;
+    // The properties by id, for a writer of another format.
+    const std::map<std::uint16_t, PropertyValue>& values() const { return m_values; }
 
 private:
     std::map<std::uint16_t, PropertyValue> m_values;

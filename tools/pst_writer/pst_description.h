@@ -21,6 +21,12 @@ enum class FileFormat { Pst, Ost };
 
 // Meeting is a meeting request or an answer to one (IPM.Schedule.Meeting.*): mail with a sender,
 // recipients and a body, plus the meeting's time and place.
+//
+// Not the store's outlook::store::ItemKind: that one names every kind Outlook's object model tells
+// apart, for reading, while these are the kinds the writer knows how to fill in, each with the
+// properties it writes. The writer stays apart from the reader it is used to check, sharing only
+// the file format's own definitions (pst_format), so that a fault in the reader cannot hide
+// itself in the files that test it.
 enum class ItemKind { Mail, Meeting, Contact, DistributionList, Appointment, Other };
 
 // Which body a mail carries. Plain is PR_BODY; Html and Rtf are the only body, as Outlook leaves

@@ -4,16 +4,22 @@
 
 #include "directory/file_bytes.h"
 #include "directory/file_index.h"
+#include "directory/item_file_record.h"
 #include "directory/mail_message.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_contact.h"
+#include "text/ascii_text.h"
 
 namespace outlook::directory {
 
 namespace {
 
-constexpr const char* kChangedSinceOpened =
-    ": el archivo ha cambiado desde que se abrió el almacén";
+constexpr std::string_view kChangedSinceOpened =
+    "el archivo ha cambiado desde que se abrió el almacén";
+
+bool isItemFileName(std::string_view path) {
+    return text::endsWithIgnoringCase(path, ".msg");
+}
 
 }  // namespace
 
@@ -39,21 +45,25 @@ std::size_t DirectoryFolder::itemCount() const {
 store::ItemRecord DirectoryFolder::item(std::size_t index) const {
     if (!m_slotted) {
         if (index >= m_fileCount) throw std::out_of_range("DirectoryFolder::item");
-        const std::filesystem::path file = m_files.filePath(m_firstFile + index);
-        return readMailRecord(readFileBytes(file), file);
+        return readMessage(m_files.filePath(m_firstFile + index));
     }
     const Slot& slot = m_slots.at(index);
     const std::filesystem::path file = m_files.filePath(slot.file);
     switch (slot.source) {
         case Source::Message:
-            return readMailRecord(readFileBytes(file), file);
+            return readMessage(file);
         case Source::Card:
             return readCard(file, slot.card);
         case Source::UnreadableCards:
             readFileBytes(file);  // throws with today's reason if it still cannot be read
             break;
     }
-    throw store::StoreError("No se puede leer " + pathForDisplay(file) + kChangedSinceOpened);
+    throw cannotReadError(file, kChangedSinceOpened);
+}
+
+store::ItemRecord DirectoryFolder::readMessage(const std::filesystem::path& file) const {
+    if (m_holdsItemFiles && isItemFileName(file.native())) return readItemFileRecord(file);
+    return readMailRecord(readFileBytes(file), file);
 }
 
 store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
@@ -74,7 +84,8 @@ store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
     // exactly one whole card.
     const std::vector<CardSpan> found = findCards(text);
     if (found.size() != 1 || found[0].problem != CardProblem::None || found[0].offset != 0) {
-        throw store::StoreError("No se puede leer la vCard" + where + kChangedSinceOpened);
+        throw store::StoreError("No se puede leer la vCard" + where + ": " +
+                                std::string(kChangedSinceOpened));
     }
     return readCardRecord(text);
 }
@@ -94,6 +105,11 @@ void DirectoryFolder::addMessage(std::uint32_t file) {
     if (m_slotted) m_slots.push_back(Slot{file, Source::Message, {}});
 }
 
+void DirectoryFolder::addItemFile(std::uint32_t file) {
+    addMessage(file);
+    m_holdsItemFiles = true;
+}
+
 void DirectoryFolder::addCards(std::uint32_t file, const std::vector<CardSpan>& cards) {
     if (!m_slotted) {
         for (std::uint32_t i = 0; i < m_fileCount; ++i) {
@@ -110,6 +126,18 @@ void DirectoryFolder::addUnreadableCardFile(std::uint32_t file) {
     addCards(file, {});
     m_slots.push_back(Slot{file, Source::UnreadableCards, {}});
     m_holdsCards = true;
+}
+
+bool DirectoryFolder::holdsContactItemFiles(std::size_t maxFiles) const {
+    if (!m_holdsItemFiles) return false;
+    std::size_t checked = 0;
+    for (std::uint32_t i = 0; i < m_fileCount && checked < maxFiles; ++i) {
+        const std::filesystem::path file = m_files.filePath(m_firstFile + i);
+        if (!isItemFileName(file.native())) continue;
+        ++checked;
+        if (holdsContactItem(file)) return true;
+    }
+    return false;
 }
 
 void DirectoryFolder::finish() {

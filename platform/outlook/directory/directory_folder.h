@@ -31,6 +31,8 @@ public:
     // Building the index, in the order the items are to have; each file is the index's next.
     DirectoryFolder& addFolder(std::string name);
     void addMessage(std::uint32_t file);
+    // An Outlook item file (.msg): one item, like a message.
+    void addItemFile(std::uint32_t file);
     void addCards(std::uint32_t file, const std::vector<CardSpan>& cards);
     // A .vcf file that could not be read at opening: one item that reports why when fetched.
     void addUnreadableCardFile(std::uint32_t file);
@@ -39,6 +41,9 @@ public:
 
     // Whether any item came from a .vcf file, broken ones included.
     bool holdsCards() const { return m_holdsCards; }
+    // Whether one of the folder's first `maxFiles` item files (.msg) holds a contact. Reads
+    // those files' message classes.
+    bool holdsContactItemFiles(std::size_t maxFiles) const;
     const DirectoryFolder& subfolder(std::size_t index) const { return *m_folders[index]; }
 
 private:
@@ -50,6 +55,7 @@ private:
     };
 
     void addFile(std::uint32_t file);
+    store::ItemRecord readMessage(const std::filesystem::path& file) const;
     store::ItemRecord readCard(const std::filesystem::path& file, const CardSpan& card) const;
 
     std::string m_name;
@@ -60,6 +66,7 @@ private:
     std::vector<Slot> m_slots;  // only once a .vcf file came
     bool m_slotted = false;
     bool m_holdsCards = false;
+    bool m_holdsItemFiles = false;  // never in a Maildir, whose files are all messages
 };
 
 }  // namespace outlook::directory

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -21,22 +22,26 @@ namespace outlook::directory {
 
 namespace {
 
+// How many item files of a folder are opened to see whether it holds contacts: a folder of
+// contacts saved from Outlook holds little else, and a folder of many thousand e-mails must not
+// be read whole to find that it holds none.
+constexpr std::size_t kContactScanLimit = 32;
+
 class DirectoryStore final : public store::Store {
 public:
     DirectoryStore(std::string shownPath, std::unique_ptr<FileIndex> files,
                    std::unique_ptr<DirectoryFolder> root)
-        : m_shownPath(std::move(shownPath)),
-          m_files(std::move(files)),
-          m_root(std::move(root)),
-          m_contacts(findContactsFolder(*m_root)) {}
+        : m_shownPath(std::move(shownPath)), m_files(std::move(files)), m_root(std::move(root)) {}
 
     const store::Folder& root() const override { return *m_root; }
 
     const store::Folder& defaultContactsFolder() const override {
+        // Only when first asked for, since finding contacts among item files opens them.
+        std::call_once(m_contactsFound, [this] { m_contacts = findContactsFolder(*m_root); });
         if (m_contacts == nullptr) {
             throw store::StoreError(store::noContactsFolderText(
-                m_root->name(),
-                "carpeta de almacén " + m_shownPath + ", sin ninguna carpeta con archivos .vcf"));
+                m_root->name(), "carpeta de almacén " + m_shownPath +
+                                    ", sin ninguna carpeta con archivos .vcf ni contactos .msg"));
         }
         return *m_contacts;
     }
@@ -47,7 +52,9 @@ private:
     static const DirectoryFolder* findContactsFolder(const DirectoryFolder& folder) {
         for (std::size_t i = 0; i < folder.folderCount(); ++i) {
             const DirectoryFolder& child = folder.subfolder(i);
-            if (child.holdsCards()) return &child;
+            if (child.holdsCards() || child.holdsContactItemFiles(kContactScanLimit)) {
+                return &child;
+            }
             if (const DirectoryFolder* found = findContactsFolder(child)) return found;
         }
         return nullptr;
@@ -57,7 +64,8 @@ private:
     // The folders refer to the index, so it goes last.
     std::unique_ptr<FileIndex> m_files;
     std::unique_ptr<DirectoryFolder> m_root;
-    const DirectoryFolder* m_contacts;
+    mutable std::once_flag m_contactsFound;
+    mutable const DirectoryFolder* m_contacts = nullptr;
 };
 
 bool isHidden(std::string_view name) {
@@ -101,14 +109,17 @@ public:
                 const char* name = listing.name(i);
                 if (isHidden(name)) continue;
                 const bool message = isItemFile(name, ".eml");
+                const bool itemFile = isItemFile(name, ".msg");
                 const bool cards = isItemFile(name, ".vcf");
-                if (!message && !cards && !listing.mayBeDirectory(i)) continue;
+                if (!message && !itemFile && !cards && !listing.mayBeDirectory(i)) continue;
                 struct stat entry {};
                 if (!listing.statAt(i, entry)) continue;
                 if (S_ISDIR(entry.st_mode)) {
                     subdirectories.emplace_back(name, entry);
                 } else if (S_ISREG(entry.st_mode) && message) {
                     folder.addMessage(m_files.addFile(name, entry, listing.mayBeSymbolicLink(i)));
+                } else if (S_ISREG(entry.st_mode) && itemFile) {
+                    folder.addItemFile(m_files.addFile(name, entry, listing.mayBeSymbolicLink(i)));
                 } else if (S_ISREG(entry.st_mode) && cards) {
                     addCardFile(joinPath(dir, name),
                                 m_files.addFile(name, entry, listing.mayBeSymbolicLink(i)), folder);

@@ -1,13 +1,10 @@
 #include "directory/file_bytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <system_error>
+#include <new>
 
 #include "directory/text_decoding.h"
+#include "store/file_reading.h"
 #include "store/store.h"
 #include "store/store_texts.h"
 
@@ -15,62 +12,52 @@ namespace outlook::directory {
 
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& file, int error) {
-    throw store::StoreError("No se puede leer " + pathForDisplay(file) + ": " +
-                            store::systemErrorText(error));
+[[noreturn]] void fail(const std::filesystem::path& file, std::string_view reason) {
+    throw cannotReadError(file, reason);
 }
 
-class OpenFile {
-public:
-    explicit OpenFile(const std::filesystem::path& file)
-        : m_fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (m_fd < 0) fail(file, errno);
-    }
-    ~OpenFile() { ::close(m_fd); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return m_fd; }
+[[noreturn]] void fail(const std::filesystem::path& file, int error) {
+    fail(file, store::systemErrorText(error));
+}
 
-private:
-    int m_fd;
-};
-
-// Reads until `out` is full or the file ends; returns how much it read.
-std::size_t readAt(const std::filesystem::path& file, int fd, std::string& out,
-                   std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(file, errno);
+// A buffer for a size the file gives; one that cannot be had fails the read, not the program.
+std::string bufferFor(const std::filesystem::path& file, std::uint64_t length) {
+    if (length <= std::string().max_size()) {
+        try {
+            return std::string(static_cast<std::size_t>(length), '\0');
+        } catch (const std::bad_alloc&) {
         }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
     }
-    return done;
+    fail(file, store::systemErrorText(ENOMEM) + " para sus " + std::to_string(length) + " bytes");
 }
 
 }  // namespace
 
+store::StoreError cannotReadError(const std::filesystem::path& file, std::string_view reason) {
+    std::string text = "No se puede leer " + pathForDisplay(file) + ": ";
+    text += reason;
+    return store::StoreError(text);
+}
+
 std::string readFileBytes(const std::filesystem::path& file) {
-    const OpenFile open(file);
-    struct stat info {};
-    if (::fstat(open.fd(), &info) != 0) fail(file, errno);
-    if (S_ISDIR(info.st_mode)) fail(file, EISDIR);
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    bytes.resize(readAt(file, open.fd(), bytes, 0));
+    const store::ReadOnlyFile open(file);
+    if (open.error()) fail(file, open.error());
+    std::string bytes = bufferFor(file, open.size());
+    const store::ReadOnlyFile::Read done = open.read(bytes.data(), bytes.size(), 0);
+    if (done.error) fail(file, done.error);
+    bytes.resize(done.length);
     return bytes;
 }
 
 std::string readFileRange(const std::filesystem::path& file, std::uint64_t offset,
                           std::uint64_t length) {
-    const OpenFile open(file);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (readAt(file, open.fd(), bytes, offset) != bytes.size()) {
-        throw store::StoreError("No se puede leer " + pathForDisplay(file) +
-                                ": el archivo es más corto que cuando se abrió el almacén");
+    const store::ReadOnlyFile open(file);
+    if (open.error()) fail(file, open.error());
+    std::string bytes = bufferFor(file, length);
+    const store::ReadOnlyFile::Read done = open.read(bytes.data(), bytes.size(), offset);
+    if (done.error) fail(file, done.error);
+    if (done.length != bytes.size()) {
+        fail(file, "el archivo es más corto que cuando se abrió el almacén");
     }
     return bytes;
 }

@@ -3,8 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "store/store.h"
 
 namespace outlook::directory {
+
+// "No se puede leer FILE: REASON", the description of a file of the store that cannot be read.
+store::StoreError cannotReadError(const std::filesystem::path& file, std::string_view reason);
 
 // The bytes of a whole file; throws StoreError naming the file and the system's reason.
 std::string readFileBytes(const std::filesystem::path& file);

@@ -1,8 +1,13 @@
 #include "directory/mail_message.h"
 
+#include <optional>
+#include <string_view>
+
 #include "directory/gmime_objects.h"
 #include "directory/text_decoding.h"
+#include "mapi/format_error.h"
 #include "store/html_to_text.h"
+#include "tnef/tnef_message.h"
 
 namespace outlook::directory {
 
@@ -33,6 +38,74 @@ void findTextParts(GMimeObject* object, TextParts& found) {
         found.plain = part;
     } else if (found.html == nullptr && g_mime_content_type_is_type(type, "text", "html")) {
         found.html = part;
+    }
+}
+
+bool isWinmailDat(GMimePart* part) {
+    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    if (g_mime_content_type_is_type(type, "application", "ms-tnef")) return true;
+    const char* name = g_mime_part_get_filename(part);
+    return name != nullptr && g_ascii_strcasecmp(name, "winmail.dat") == 0;
+}
+
+// The first winmail.dat part, depth first; one inside an attached message is that message's.
+GMimePart* findWinmailDat(GMimeObject* object) {
+    if (object == nullptr) return nullptr;
+    if (GMIME_IS_MULTIPART(object)) {
+        GMimeMultipart* multipart = GMIME_MULTIPART(object);
+        const int count = g_mime_multipart_get_count(multipart);
+        for (int i = 0; i < count; ++i) {
+            if (GMimePart* found = findWinmailDat(g_mime_multipart_get_part(multipart, i))) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    if (!GMIME_IS_PART(object)) return nullptr;
+    GMimePart* part = GMIME_PART(object);
+    return isWinmailDat(part) ? part : nullptr;
+}
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// Outlook's transport writes the Message-ID a stream was made for into its correlation key and
+// into X-MS-TNEF-Correlator. A stream whose key names another message was forwarded by a mail
+// program that knows no TNEF, and is only an attachment; one without a key is the message's.
+bool belongsToMessage(const tnef::TnefMessage& stream, GMimeMessage* message) {
+    const std::optional<std::string> key = stream.correlationKey();
+    if (!key) return true;
+    std::string_view keyText = *key;
+    while (!keyText.empty() && keyText.back() == '\0') keyText.remove_suffix(1);
+    const char* correlator =
+        g_mime_object_get_header(GMIME_OBJECT(message), "X-MS-TNEF-Correlator");
+    if (correlator == nullptr)
+        correlator = g_mime_object_get_header(GMIME_OBJECT(message), "Message-ID");
+    return correlator != nullptr && trimmed(correlator) == trimmed(keyText);
+}
+
+std::string damagedWinmailText(const std::filesystem::path& file, std::string_view reason) {
+    return "No se puede leer el mensaje " + pathForDisplay(file) +
+           ": su winmail.dat está dañado (" + std::string(reason) + ")";
+}
+
+// A winmail.dat that belongs to the message gives its body, and the subject and sender that
+// the headers lack. A damaged one fails the item only when the mail has no text of its own:
+// otherwise it is a damaged attachment of a mail that still reads whole.
+void takeWinmailDat(store::ItemRecord& record, GMimeMessage* message, GMimePart* part,
+                    const std::filesystem::path& file) {
+    try {
+        const tnef::TnefMessage stream(gmime::decodedContent(part));
+        if (!belongsToMessage(stream, message)) return;
+        if (std::string body = stream.body(); !body.empty()) record.body = withCrLf(body);
+        if (record.subject.empty()) record.subject = stream.subject();
+        if (record.senderName.empty()) record.senderName = stream.senderName();
+    } catch (const mapi::FormatError& failure) {
+        if (record.body.empty()) throw store::StoreError(damagedWinmailText(file, failure.what()));
     }
 }
 
@@ -83,6 +156,9 @@ store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::
         record.body = withCrLf(partText(parts.plain));
     } else if (parts.html != nullptr) {
         record.body = store::htmlToText(partText(parts.html));
+    }
+    if (GMimePart* winmail = findWinmailDat(g_mime_message_get_mime_part(message.get()))) {
+        takeWinmailDat(record, message.get(), winmail, file);
     }
     return record;
 }

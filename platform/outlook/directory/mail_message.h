@@ -13,8 +13,11 @@ namespace outlook::directory {
 // - body: the first text/plain part that is not an attachment, else the first such text/html
 //   part as plain text; decoded from its charset, line breaks as "\r\n";
 // - size: the number of bytes.
-// Missing headers or parts leave their fields empty. Throws StoreError naming the file when
-// GMime finds no message in the bytes at all.
+// A winmail.dat part (application/ms-tnef) whose correlation key names this message, or that has
+// none, gives the body from its properties when it has one, and the subject and sender when the
+// headers have none. Missing headers or parts leave their fields empty. Throws StoreError naming
+// the file when GMime finds no message in the bytes at all, or when the winmail.dat that holds
+// the body is damaged and the mail has no text of its own.
 store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::path& file);
 
 }  // namespace outlook::directory

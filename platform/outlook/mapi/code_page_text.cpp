@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/charset_text.h"
+#include "store/little_endian.h"
 #include "text/ascii_text.h"
 #include "text/code_page.h"
 
@@ -56,8 +57,7 @@ std::string utf16LeToUtf8(std::string_view bytes) {
     std::u16string wide;
     wide.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        wide.push_back(static_cast<char16_t>(read16(bytes, i)));
     }
     return text::utf16ToUtf8(wide);
 }

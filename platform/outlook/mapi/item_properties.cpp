@@ -1,6 +1,7 @@
 #include "mapi/item_properties.h"
 
 #include "mapi/code_page_text.h"
+#include "store/little_endian.h"
 
 namespace outlook::mapi {
 
@@ -14,10 +15,7 @@ void dropTrailingNuls(std::string& bytes, std::size_t unit) {
 }
 
 std::int64_t littleEndian(const std::string& bytes, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        value |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    }
+    std::uint64_t value = readLittleEndian(bytes, 0, width);
     // Sign-extend the narrow MAPI integer types, which are signed.
     if (width < 8 && (value >> (8 * width - 1)) != 0) value |= ~std::uint64_t(0) << (8 * width);
     return static_cast<std::int64_t>(value);

@@ -9,6 +9,7 @@ namespace outlook::mapi::tags {
 
 inline constexpr std::uint32_t kMessageClass = 0x001A;
 inline constexpr std::uint32_t kSubject = 0x0037;
+inline constexpr std::uint32_t kTnefCorrelationKey = 0x007F;
 inline constexpr std::uint32_t kSenderName = 0x0C1A;
 inline constexpr std::uint32_t kMessageSize = 0x0E08;
 inline constexpr std::uint32_t kBody = 0x1000;

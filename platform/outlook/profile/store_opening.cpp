@@ -1,5 +1,6 @@
 #include "profile/store_opening.h"
 
+#include <cerrno>
 #include <string>
 
 #include "directory/directory_store.h"
@@ -26,7 +27,7 @@ StorePath storePathKind(const std::filesystem::path& path) {
 std::string whyNoStore(StorePath kind) {
     switch (kind) {
         case StorePath::Missing:
-            return "no existe";
+            return store::systemErrorText(ENOENT);
         case StorePath::Neither:
             return "no es ni una carpeta de almacén ni un archivo .pst u .ost";
         case StorePath::StoreDirectory:

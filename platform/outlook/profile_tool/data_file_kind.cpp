@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "store/little_endian.h"
+
 namespace outlook::profile_tool {
 
 namespace {
@@ -28,9 +30,7 @@ std::optional<DataFileKind> dataFileKind(std::string_view firstBytes) {
         return std::nullopt;
     }
     const std::string_view contentType = firstBytes.substr(8, 2);
-    const auto version =
-        static_cast<std::uint16_t>(static_cast<unsigned char>(firstBytes[10]) |
-                                   static_cast<unsigned char>(firstBytes[11]) << 8);
+    const std::uint16_t version = read16(firstBytes, 10);
     for (const KnownHeader& known : kKnownHeaders) {
         if (known.contentType == contentType && known.version == version) return known.kind;
     }

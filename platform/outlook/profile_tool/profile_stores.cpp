@@ -24,6 +24,14 @@ private:
     std::shared_ptr<store::PasswordPrompt> m_prompt;
 };
 
+void count(const store::Folder& folder, StoreEntry& entry) {
+    entry.itemCount += folder.itemCount();
+    for (std::size_t i = 0; i < folder.folderCount(); ++i) {
+        ++entry.folderCount;
+        count(folder.folder(i), entry);
+    }
+}
+
 StoreEntry open(const std::filesystem::path& path) {
     StoreEntry entry;
     entry.path = path;
@@ -31,6 +39,7 @@ StoreEntry open(const std::filesystem::path& path) {
         const auto opened = profile::openStoreAt(path);
         entry.name = opened->root().name();
         entry.state = StoreState::Readable;
+        count(opened->root(), entry);
     } catch (const store::PasswordRequired& e) {
         entry.state = StoreState::Protected;
         entry.detail = e.what();

@@ -24,6 +24,10 @@ struct StoreEntry {
     std::string name;  // the store's name as discovery lists it, when known (UTF-8)
     StoreState state = StoreState::Unreadable;
     std::string detail;  // why it cannot be read, in Spanish (UTF-8)
+    // Of a readable store: its items and its folders below the top, counted as discovery and
+    // the search would see them, without reading any item.
+    std::size_t itemCount = 0;
+    std::size_t folderCount = 0;
 };
 
 class ProfileStores {

@@ -3,20 +3,18 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "profile/store_opening.h"
 #include "profile_tool/find_dialog.h"
 #include "profile_tool/path_text.h"
 #include "store/store_texts.h"
+#include "ui_profile_window.h"
 
 namespace outlook::profile_tool {
 
@@ -29,6 +27,16 @@ bool bringsLocalFiles(const QMimeData* data) {
         if (url.isLocalFile()) return true;
     }
     return false;
+}
+
+// "3 elementos en 2 carpetas", in the singular where the count is one.
+QString contentsText(const StoreEntry& entry) {
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
+    };
+    return QStringLiteral("Se puede leer: ") + counted(entry.itemCount, "elemento", "elementos") +
+           QStringLiteral(" en ") + counted(entry.folderCount, "carpeta", "carpetas") +
+           QLatin1Char('.');
 }
 
 QString stateText(const StoreEntry& entry) {
@@ -64,77 +72,46 @@ std::optional<std::filesystem::path> chooseStoreDirectory(QWidget* parent) {
 
 ProfileWindow::ProfileWindow(ProfileStores& stores, QWidget* parent)
     : QWidget(parent),
+      m_ui(std::make_unique<Ui::ProfileWindow>()),
       m_stores(stores),
       m_chooseFile(chooseDataFile),
-      m_chooseDirectory(chooseStoreDirectory),
-      m_list(new QTreeWidget(this)),
-      m_detail(new QLabel(this)),
-      m_remove(new QPushButton(QStringLiteral("&Quitar"), this)),
-      m_up(new QPushButton(QStringLiteral("&Subir"), this)),
-      m_down(new QPushButton(QStringLiteral("&Bajar"), this)),
-      m_unlock(new QPushButton(QStringLiteral("&Escribir contraseña…"), this)) {
+      m_chooseDirectory(chooseStoreDirectory) {
+    m_ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(store::kProfileToolName));
-    resize(900, 380);
+    QTreeWidget& list = *m_ui->stores;
+    list.setColumnWidth(0, 200);
+    list.setColumnWidth(1, 170);
+    m_ui->detail->setMinimumHeight(2 * m_ui->detail->fontMetrics().lineSpacing());
+    m_ui->where->setText(QStringLiteral("Perfil: %1").arg(fromPath(stores.location())));
 
-    auto* heading =
-        new QLabel(QStringLiteral("Almacenes del perfil de Outlook, en orden. El primero es el "
-                                  "predeterminado: de él salen los contactos."),
-                   this);
-    heading->setWordWrap(true);
-    m_list->setColumnCount(3);
-    m_list->setHeaderLabels(
-        {QStringLiteral("Nombre"), QStringLiteral("Estado"), QStringLiteral("Ruta")});
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    // A path keeps its file name in sight when the column is narrower than it, as in the search.
-    m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->setAlternatingRowColors(true);
-    m_list->header()->setStretchLastSection(true);
-    m_list->setColumnWidth(0, 200);
-    m_list->setColumnWidth(1, 170);
-    m_detail->setWordWrap(true);
-    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_detail->setMinimumHeight(2 * m_detail->fontMetrics().lineSpacing());
-    m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_list->setAccessibleName(QStringLiteral("Almacenes del perfil"));
-
-    auto* addFile = new QPushButton(QStringLiteral("Añadir &archivo…"), this);
-    auto* addDirectory = new QPushButton(QStringLiteral("Añadir &carpeta…"), this);
-    auto* find = new QPushButton(QStringLiteral("Buscar archivos de &Outlook…"), this);
-    auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
-    auto* where = new QLabel(QStringLiteral("Perfil: %1").arg(fromPath(stores.location())), this);
-    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {addFile, addDirectory, find, m_remove, m_up, m_down, m_unlock}) {
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(heading, 0, 0, 1, 2);
-    grid->addWidget(m_list, 1, 0);
-    grid->addLayout(buttons, 1, 1);
-    grid->addWidget(m_detail, 2, 0, 1, 2);
-    grid->addWidget(where, 3, 0, 1, 2);
-
-    connect(addFile, &QPushButton::clicked, this, [this] { addFrom(m_chooseFile); });
-    connect(addDirectory, &QPushButton::clicked, this, [this] { addFrom(m_chooseDirectory); });
-    connect(find, &QPushButton::clicked, this, &ProfileWindow::openFindDialog);
-    connect(m_remove, &QPushButton::clicked, this,
+    connect(m_ui->addFile, &QPushButton::clicked, this, [this] { addFrom(m_chooseFile); });
+    connect(m_ui->addDirectory, &QPushButton::clicked, this,
+            [this] { addFrom(m_chooseDirectory); });
+    connect(m_ui->find, &QPushButton::clicked, this, &ProfileWindow::openFindDialog);
+    connect(m_ui->remove, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.remove(i); }); });
-    connect(m_up, &QPushButton::clicked, this,
+    connect(m_ui->up, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.moveUp(i); }); });
-    connect(m_down, &QPushButton::clicked, this,
+    connect(m_ui->down, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.moveDown(i); }); });
-    connect(m_unlock, &QPushButton::clicked, this,
+    connect(m_ui->unlock, &QPushButton::clicked, this,
             [this] { apply([this](std::size_t i) { m_stores.unlock(i); }); });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
+    connect(m_ui->close, &QPushButton::clicked, this, &QWidget::close);
+    connect(&list, &QTreeWidget::currentItemChanged, this, [this] { updateButtons(); });
     // The list's own drag and drop moves items; a drop of files is the window's to handle.
-    m_list->viewport()->setAcceptDrops(true);
-    m_list->viewport()->installEventFilter(this);
+    list.viewport()->setAcceptDrops(true);
+    list.viewport()->installEventFilter(this);
     refill(m_stores.entries().empty() ? std::nullopt : std::optional<std::size_t>(0));
+}
+
+ProfileWindow::~ProfileWindow() = default;
+
+QTreeWidget* ProfileWindow::list() const {
+    return m_ui->stores;
+}
+
+QLabel* ProfileWindow::detail() const {
+    return m_ui->detail;
 }
 
 void ProfileWindow::addFrom(const Chooser& chooser) {
@@ -198,7 +175,7 @@ void ProfileWindow::addDropped(const QList<QUrl>& urls) {
 }
 
 bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_list->viewport()) return QWidget::eventFilter(watched, event);
+    if (watched != m_ui->stores->viewport()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -251,9 +228,9 @@ void ProfileWindow::apply(const std::function<void(std::size_t)>& change) {
 
 void ProfileWindow::refill(std::optional<std::size_t> select) {
     if (m_find) m_find->profileChanged();
-    m_list->clear();
+    m_ui->stores->clear();
     for (const StoreEntry& entry : m_stores.entries()) {
-        auto* row = new QTreeWidgetItem(m_list);
+        auto* row = new QTreeWidgetItem(m_ui->stores);
         row->setText(0, QString::fromUtf8(entry.name));
         row->setText(1, stateText(entry));
         row->setText(2, fromPath(entry.path));
@@ -262,7 +239,7 @@ void ProfileWindow::refill(std::optional<std::size_t> select) {
         if (entry.state == StoreState::Unreadable) row->setForeground(1, QColor(0xB0, 0x00, 0x20));
     }
     if (select && *select < m_stores.entries().size()) {
-        m_list->setCurrentItem(m_list->topLevelItem(static_cast<int>(*select)));
+        m_ui->stores->setCurrentItem(m_ui->stores->topLevelItem(static_cast<int>(*select)));
     }
     updateButtons();
 }
@@ -270,24 +247,28 @@ void ProfileWindow::refill(std::optional<std::size_t> select) {
 void ProfileWindow::updateButtons() {
     const auto index = selected();
     const std::size_t count = m_stores.entries().size();
-    m_remove->setEnabled(index.has_value());
-    m_up->setEnabled(index && *index > 0);
-    m_down->setEnabled(index && *index + 1 < count);
-    m_unlock->setEnabled(index && m_stores.entries()[*index].state == StoreState::Protected);
+    m_ui->remove->setEnabled(index.has_value());
+    m_ui->up->setEnabled(index && *index > 0);
+    m_ui->down->setEnabled(index && *index + 1 < count);
+    m_ui->unlock->setEnabled(index && m_stores.entries()[*index].state == StoreState::Protected);
     QString detail;
     if (index) {
         const StoreEntry& entry = m_stores.entries()[*index];
-        detail = entry.state == StoreState::Protected
-                     ? QStringLiteral(
-                           "Está protegido por contraseña. Pulse «Escribir contraseña…» "
-                           "para abrirlo y ver su nombre; la contraseña no se guarda.")
-                     : QString::fromUtf8(entry.detail);
+        if (entry.state == StoreState::Protected) {
+            detail = QStringLiteral(
+                "Está protegido por contraseña. Pulse «Escribir contraseña…» para abrirlo y ver "
+                "su nombre; la contraseña no se guarda.");
+        } else if (entry.state == StoreState::Readable) {
+            detail = contentsText(entry);
+        } else {
+            detail = QString::fromUtf8(entry.detail);
+        }
     }
-    m_detail->setText(detail);
+    m_ui->detail->setText(detail);
 }
 
 std::optional<std::size_t> ProfileWindow::selected() const {
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    const int row = m_ui->stores->indexOfTopLevelItem(m_ui->stores->currentItem());
     if (row < 0) return std::nullopt;
     return static_cast<std::size_t>(row);
 }

@@ -4,14 +4,18 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "profile_tool/profile_stores.h"
 
 class QLabel;
-class QPushButton;
 class QTreeWidget;
 class QUrl;
+
+namespace Ui {
+class ProfileWindow;
+}
 
 namespace outlook::profile_tool {
 
@@ -29,13 +33,14 @@ public:
     using Chooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
 
     explicit ProfileWindow(ProfileStores& stores, QWidget* parent = nullptr);
+    ~ProfileWindow() override;
 
     void setFileChooser(Chooser chooser) { m_chooseFile = std::move(chooser); }
     void setDirectoryChooser(Chooser chooser) { m_chooseDirectory = std::move(chooser); }
 
-    QTreeWidget* list() const { return m_list; }
+    QTreeWidget* list() const;
     // Under the list: what is wrong with the selected store, in full.
-    QLabel* detail() const { return m_detail; }
+    QLabel* detail() const;
     // "Buscar archivos de Outlook", while it is open.
     FindDialog* findDialog() const;
 
@@ -54,15 +59,10 @@ private:
     std::optional<std::size_t> selected() const;
     void showFailure(const std::exception& error);
 
+    std::unique_ptr<Ui::ProfileWindow> m_ui;
     ProfileStores& m_stores;
     Chooser m_chooseFile;
     Chooser m_chooseDirectory;
-    QTreeWidget* m_list;
-    QLabel* m_detail;
-    QPushButton* m_remove;
-    QPushButton* m_up;
-    QPushButton* m_down;
-    QPushButton* m_unlock;
     QPointer<FindDialog> m_find;
 };
 

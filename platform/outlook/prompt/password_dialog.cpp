@@ -14,8 +14,12 @@ std::optional<std::string> PasswordDialog::askPassword(const std::filesystem::pa
     dialog.setWindowTitle(QString::fromUtf8(kPasswordTitle));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setLabelText(QStringLiteral("Escriba la contraseña del archivo de datos de Outlook:\n%1")
-                            .arg(QFile::decodeName(QByteArray(file.c_str()))));
+    const QString label = QString::fromUtf8(kPasswordLabel);
+    dialog.setLabelText(
+        QStringLiteral("%1:\n%2").arg(label, QFile::decodeName(QByteArray(file.c_str()))));
+    // Qt makes the label the field's buddy, so that a screen reader would read the whole of it,
+    // colon and path included, as the field's name.
+    if (auto* field = dialog.findChild<QLineEdit*>()) field->setAccessibleName(label);
     // Set here rather than left to Qt's catalogue, so that they are Spanish on any desktop, like
     // the rest of the box.
     dialog.setOkButtonText(QString::fromUtf8(kPasswordAccept));

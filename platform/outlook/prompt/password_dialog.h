@@ -18,6 +18,9 @@ public:
 
 // The dialog's texts, for the tests.
 inline constexpr const char* kPasswordTitle = "Contraseña del archivo de datos de Outlook";
+// What the box asks for, above the file's path; also the name a screen reader gives the field.
+inline constexpr const char* kPasswordLabel =
+    "Escriba la contraseña del archivo de datos de Outlook";
 inline constexpr const char* kPasswordAccept = "Aceptar";
 inline constexpr const char* kPasswordCancel = "Cancelar";
 

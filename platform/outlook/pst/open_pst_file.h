@@ -8,7 +8,7 @@
 
 #include "mapi/code_page_text.h"
 #include "pst/file_nodes.h"
-#include "pst/pst_store.h"
+#include "pst/ndb/file_format.h"
 
 namespace outlook::pst {
 

@@ -28,19 +28,19 @@ struct Verdicts {
 };
 
 constexpr std::string_view kNotGiven =
-    "no se puede abrir: está protegido por contraseña y no se ha dado la contraseña";
+    "está protegido por contraseña y no se ha dado la contraseña";
 constexpr std::string_view kWrong =
-    "no se puede abrir: está protegido por contraseña y la contraseña dada no es correcta";
+    "está protegido por contraseña y la contraseña dada no es correcta";
 // The prompt shows once per file and process; the user must start the program again to retry.
 constexpr std::string_view kNotGivenEarlier =
-    "no se puede abrir: está protegido por contraseña, que no se dio cuando se pidió. Cierre y "
+    "está protegido por contraseña, que no se dio cuando se pidió. Cierre y "
     "vuelva a abrir el programa para escribirla";
 constexpr std::string_view kWrongEarlier =
-    "no se puede abrir: está protegido por contraseña, y la que se dio cuando se pidió no era "
+    "está protegido por contraseña, y la que se dio cuando se pidió no era "
     "correcta. Cierre y vuelva a abrir el programa para escribirla de nuevo";
 
 store::PasswordRequired locked(const std::filesystem::path& file, std::string_view why) {
-    return store::PasswordRequired(fileError(file, why).what());
+    return store::PasswordRequired(cannotOpenError(file, why).what());
 }
 
 Verdicts& verdicts() {

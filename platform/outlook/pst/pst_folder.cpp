@@ -1,5 +1,7 @@
 #include "pst/pst_folder.h"
 
+#include <new>
+
 #include "mapi/format_error.h"
 #include "mapi/item_record_reader.h"
 #include "mapi/message_class.h"
@@ -68,6 +70,8 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
         record = mapi::readItemRecord(itemProperties(index), m_file.codePage);
     } catch (const mapi::FormatError& failure) {
         throw itemError(index, failure.what());
+    } catch (const std::bad_alloc& failure) {
+        throw itemError(index, readingFailureText(failure));
     }
     std::lock_guard lock(m_file.mutex);
     keep(index, record);

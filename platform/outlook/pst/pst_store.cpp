@@ -1,12 +1,16 @@
 #include "pst/pst_store.h"
 
+#include <new>
 #include <system_error>
 
 #include "mapi/format_error.h"
 #include "mapi/item_properties.h"
+#include "pst/data_file_checks.h"
+#include "pst/entry_id.h"
 #include "pst/file_error.h"
 #include "pst/folder_tree.h"
 #include "pst/format/property_tags.h"
+#include "pst/ipm_subtree.h"
 #include "pst/password_gate.h"
 #include "store/store_texts.h"
 #include "text/ascii_text.h"
@@ -15,34 +19,9 @@ namespace outlook::pst {
 
 namespace {
 
-// Where Outlook puts the IPM subtree when the message store does not say: in a .pst, and in the
-// mailbox of an .ost (where readpst looks for it).
-constexpr Nid kUsualIpmSubtreeId = 0x8022;
-constexpr Nid kUsualMailboxSubtreeId = 0x2142;
 constexpr std::uint32_t kNoPasswordChecksum = 0xFFFFFFFF;
-// An entry id of a folder in a PST: 4 flag bytes, the store's 16-byte provider UID, a node id.
-constexpr std::size_t kEntryIdLength = 24;
-constexpr std::size_t kUidOffset = 4;
-constexpr std::size_t kUidLength = 16;
-constexpr std::size_t kNodeIdOffset = 20;
 // Items looked at per folder when no folder is marked as the contacts folder.
 constexpr std::size_t kContactScanLimit = 32;
-
-struct EntryId {
-    std::string uid;
-    std::uint32_t nodeId = 0;
-};
-
-std::optional<EntryId> parseEntryId(const std::optional<std::string>& bytes) {
-    if (!bytes || bytes->size() < kEntryIdLength) return std::nullopt;
-    EntryId id;
-    id.uid = bytes->substr(kUidOffset, kUidLength);
-    for (std::size_t i = 0; i < 4; ++i) {
-        id.nodeId |= std::uint32_t(static_cast<unsigned char>((*bytes)[kNodeIdOffset + i]))
-                     << (8 * i);
-    }
-    return id;
-}
 
 // What the message store says about the file as a whole.
 struct StoreFacts {
@@ -57,7 +36,7 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
     StoreFacts facts;
     try {
         if (!open.nodes->has(kMessageStoreNode)) {
-            throw fileError(open.path, "no se puede abrir: no tiene almacén de mensajes");
+            throw cannotOpenError(open.path, "no tiene almacén de mensajes");
         }
         mapi::ItemProperties properties = open.nodes->properties(kMessageStoreNode);
         facts.codePage = mapi::codePageOf(properties, mapi::kWindows1252);
@@ -69,46 +48,14 @@ StoreFacts readStoreFacts(const OpenPstFile& open) {
         if (facts.ipmSubtree) {
             facts.uid = facts.ipmSubtree->uid;
         } else if (auto key = properties.bytes(tags::kRecordKey);
-                   key && key->size() == kUidLength) {
+                   key && key->size() == kProviderUidLength) {
             facts.uid = *key;
         }
     } catch (const mapi::FormatError& failure) {
-        throw fileError(open.path,
-                        std::string("no se puede abrir: su almacén de mensajes está dañado (") +
-                            failure.what() + ")");
+        throw cannotOpenError(
+            open.path, std::string("su almacén de mensajes está dañado (") + failure.what() + ")");
     }
     return facts;
-}
-
-// The folders Outlook shows are those of the IPM subtree. A .pst names it in its message store,
-// and keeps it among the root folder's subfolders, most often at the usual id. The .ost of an
-// Exchange or Outlook.com account may name none: it mirrors the server's mailbox, whose root
-// ("Root - Mailbox") holds the IPM subtree ("IPM_SUBTREE") beside the folders only the server
-// uses; those are Exchange's own names, never translated, and the subtree's usual node is the
-// fallback. A file with none of these shows what its root holds.
-Nid ipmSubtreeOf(const OpenPstFile& open, const StoreFacts& facts) {
-    try {
-        if (facts.ipmSubtree && open.nodes->has(facts.ipmSubtree->nodeId) &&
-            nodeType(facts.ipmSubtree->nodeId) == kNodeTypeFolder) {
-            return facts.ipmSubtree->nodeId;
-        }
-        for (const Nid folder : open.nodes->subfolders(kRootFolderNode)) {
-            if (folder == kUsualIpmSubtreeId && open.nodes->has(folder)) return folder;
-        }
-    } catch (const mapi::FormatError&) {
-        // A root whose table is damaged still shows its own items.
-        return kRootFolderNode;
-    }
-    if (const auto mailbox = subfolderNamed(open, kRootFolderNode, "Root - Mailbox")) {
-        if (const auto subtree = subfolderNamed(open, *mailbox, "IPM_SUBTREE")) return *subtree;
-    }
-    try {
-        if (open.header.offlineCopy && open.nodes->has(kUsualMailboxSubtreeId)) {
-            return kUsualMailboxSubtreeId;
-        }
-    } catch (const mapi::FormatError&) {
-    }
-    return kRootFolderNode;
 }
 
 // Whether the message store's password checksum says the file is protected. 0 is the format's
@@ -121,8 +68,7 @@ bool isProtected(const OpenPstFile& open, std::uint32_t checksum) {
 
 class PstStore final : public store::Store {
 public:
-    PstStore(std::unique_ptr<OpenPstFile> open, std::filesystem::file_time_type modified,
-             std::uintmax_t size);
+    PstStore(std::unique_ptr<OpenPstFile> open, const DataFileState& state);
 
     const store::Folder& root() const override { return *m_root; }
     const store::Folder& defaultContactsFolder() const override;
@@ -134,8 +80,7 @@ private:
 
     // Declared first so that it goes last: the folders read through it.
     std::unique_ptr<OpenPstFile> m_open;
-    std::filesystem::file_time_type m_modified;
-    std::uintmax_t m_size;
+    DataFileState m_state;
     std::string m_uid;
     std::unique_ptr<PstFolder> m_root;
     mutable const PstFolder* m_contacts = nullptr;  // guarded by m_contactsMutex after build()
@@ -143,9 +88,8 @@ private:
     mutable bool m_contactsScanned = false;
 };
 
-PstStore::PstStore(std::unique_ptr<OpenPstFile> open, std::filesystem::file_time_type modified,
-                   std::uintmax_t size)
-    : m_open(std::move(open)), m_modified(modified), m_size(size) {
+PstStore::PstStore(std::unique_ptr<OpenPstFile> open, const DataFileState& state)
+    : m_open(std::move(open)), m_state(state) {
     build();
 }
 
@@ -160,16 +104,15 @@ void PstStore::build() {
     m_uid = facts.uid;
     try {
         if (!m_open->nodes->has(kRootFolderNode)) {
-            throw fileError(m_open->path, "no se puede abrir: no tiene carpetas");
+            throw cannotOpenError(m_open->path, "no tiene carpetas");
         }
     } catch (const mapi::FormatError& failure) {
-        throw fileError(m_open->path,
-                        std::string("no se puede abrir: no se pueden leer sus carpetas (") +
-                            failure.what() + ")");
+        throw cannotOpenError(
+            m_open->path, std::string("no se pueden leer sus carpetas (") + failure.what() + ")");
     }
     std::string name = facts.displayName;
     if (name.empty()) name = m_open->path.stem().string();
-    m_root = makeFolderTree(*m_open, ipmSubtreeOf(*m_open, facts), std::move(name));
+    m_root = makeFolderTree(*m_open, ipmSubtreeOf(*m_open, facts.ipmSubtree), std::move(name));
     m_contacts = markedContactsFolder();
     if (!m_contacts) {
         m_contacts = findFolder(*m_root, [](const PstFolder& folder) {
@@ -220,43 +163,31 @@ const store::Folder& PstStore::defaultContactsFolder() const {
 }
 
 bool PstStore::changedOnDisk() const {
-    std::error_code error;
-    const auto modified = std::filesystem::last_write_time(m_open->path, error);
-    if (error) return true;
-    const auto size = std::filesystem::file_size(m_open->path, error);
-    return error || modified != m_modified || size != m_size;
+    return dataFileChanged(m_open->path, m_state);
 }
 
 }  // namespace
 
 std::shared_ptr<const store::Store> openPstStore(const std::filesystem::path& file,
                                                  FileNodesOpener opener) {
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (!std::filesystem::exists(status)) {
-        throw fileError(file, "no se puede abrir: no existe");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw fileError(file, "no se puede abrir: no es un archivo");
-    }
-    const auto size = std::filesystem::file_size(file, error);
-    const auto modified = std::filesystem::last_write_time(file, error);
-    if (error) throw fileError(file, "no se puede abrir: " + store::systemErrorText(error.value()));
+    const DataFileState state = checkDataFile(file);
     FileHeader header;
     try {
         header = readFileHeader(FileBytes(file));
     } catch (const mapi::FormatError& failure) {
-        throw fileError(file, std::string("no se puede abrir: ") + failure.what());
+        throw cannotOpenError(file, failure.what());
     }
     // What the store's own steps do not put in words (a damaged index met on the way) still
     // fails the opening, never a later call.
     try {
         return std::make_shared<PstStore>(std::make_unique<OpenPstFile>(file, header, opener),
-                                          modified, size);
+                                          state);
+    } catch (const std::bad_alloc& failure) {
+        throw cannotOpenError(file, readingFailureText(failure));
     } catch (const mapi::FormatError& failure) {
-        throw fileError(file, std::string("no se puede abrir: está dañado o en un formato que "
-                                          "no se puede leer (") +
-                                  failure.what() + ")");
+        throw cannotOpenError(file, std::string("está dañado o en un formato que no se puede "
+                                                "leer (") +
+                                        failure.what() + ")");
     }
 }
 

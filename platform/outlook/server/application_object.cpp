@@ -2,6 +2,7 @@
 #include "server/arguments.h"
 #include "server/object_model.h"
 #include "server/profile.h"
+#include "server/server_object.h"
 #include "server/store_cache.h"
 #include "text/code_page.h"
 
@@ -14,28 +15,25 @@ enum : com::DISPID { kName = 1, kGetNameSpace, kVersion };
 constexpr com::MemberName kMembers[] = {
     {u"NAME", kName}, {u"GETNAMESPACE", kGetNameSpace}, {u"VERSION", kVersion}};
 
-class ApplicationObject final : public com::DispatchObject {
-protected:
-    std::span<const com::MemberName> memberNames() const override { return kMembers; }
+// Name is the default member.
+constexpr MemberUse kUses[] = {{kName, CallKind::PropertyGet, 0, 0},
+                               {kVersion, CallKind::PropertyGet, 0, 0},
+                               {kGetNameSpace, CallKind::Method, 1, 1}};
 
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
+class ApplicationObject final : public ServerObject {
+public:
+    ApplicationObject() : ServerObject(kMembers, kUses) {}
+
+protected:
+    com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
         switch (id) {
-            case com::DISPID_VALUE:
-            case kName:
-                if (!isPropertyGet(flags)) break;
-                expectArguments(args, 0, 0);
-                return com::Variant(std::u16string(u"Outlook"));
             case kVersion:
-                if (!isPropertyGet(flags)) break;
-                expectArguments(args, 0, 0);
                 return com::Variant(std::u16string(u"16.0.0.0"));
             case kGetNameSpace:
-                if (!isMethodCall(flags)) break;
-                expectArguments(args, 1, 1);
                 return getNameSpace(args[0]);
+            default:  // kName, the default member
+                return com::Variant(std::u16string(u"Outlook"));
         }
-        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "server/arguments.h"
 #include "server/collection_object.h"
 #include "server/object_model.h"
+#include "server/server_object.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -71,34 +72,28 @@ enum : com::DISPID { kName = 1, kFolders, kItems };
 constexpr com::MemberName kFolderMembers[] = {
     {u"NAME", kName}, {u"FOLDERS", kFolders}, {u"ITEMS", kItems}};
 
-class FolderObject final : public com::DispatchObject {
+// Name is the default member; Folders and Items take an index as well, however they are called.
+constexpr MemberUse kFolderUses[] = {{kName, CallKind::PropertyGet, 0, 0},
+                                     {kFolders, CallKind::Any, 0, 1},
+                                     {kItems, CallKind::Any, 0, 1}};
+
+class FolderObject final : public ServerObject {
 public:
     FolderObject(StorePtr owner, const store::Folder& folder)
-        : m_owner(std::move(owner)), m_folder(folder) {}
+        : ServerObject(kFolderMembers, kFolderUses), m_owner(std::move(owner)), m_folder(folder) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return kFolderMembers; }
-
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
+    com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
         switch (id) {
-            case com::DISPID_VALUE:
-            case kName:
-                if (!isPropertyGet(flags)) break;
-                expectArguments(args, 0, 0);
-                return com::Variant(text::utf8ToUtf16(m_folder.name()));
-            case kFolders: {
-                expectArguments(args, 0, 1);
+            case kFolders:
                 if (args.empty()) return makeSubfolders(m_owner, m_folder);
                 return FolderList{{}, m_owner, &m_folder}.find(args[0]);
-            }
-            case kItems: {
-                expectArguments(args, 0, 1);
+            case kItems:
                 if (args.empty()) return makeItems(m_owner, m_folder);
                 return findItem(m_owner, m_folder, args[0]);
-            }
+            default:  // kName, the default member
+                return com::Variant(text::utf8ToUtf16(m_folder.name()));
         }
-        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
 #include "server/object_model.h"
+#include "server/server_object.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -17,36 +18,31 @@ constexpr com::MemberName kMembers[] = {{u"FOLDERS", kFolders},
                                         {u"TYPE", kType},
                                         {u"CURRENTPROFILENAME", kCurrentProfileName}};
 
-class NamespaceObject final : public com::DispatchObject {
+// Type is the default member.
+constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
+                               {kFolders, CallKind::PropertyGetOrMethod, 0, 1},
+                               {kGetDefaultFolder, CallKind::Method, 1, 1},
+                               {kCurrentProfileName, CallKind::PropertyGet, 0, 0}};
+
+class NamespaceObject final : public ServerObject {
 public:
-    explicit NamespaceObject(std::vector<StorePtr> stores) : m_stores(std::move(stores)) {}
+    explicit NamespaceObject(std::vector<StorePtr> stores)
+        : ServerObject(kMembers, kUses), m_stores(std::move(stores)) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return kMembers; }
-
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override {
+    com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
         switch (id) {
-            case kFolders: {
-                if (!isPropertyGet(flags) && !isMethodCall(flags)) break;
-                expectArguments(args, 0, 1);
+            case kFolders:
                 // Folders("name") applies the collection's default member, as Outlook does.
                 if (args.empty()) return makeStoreFolders(m_stores);
                 return findStoreFolder(m_stores, args[0]);
-            }
             case kGetDefaultFolder:
-                if (!isMethodCall(flags)) break;
-                expectArguments(args, 1, 1);
                 return defaultFolder(args[0]);
-            case com::DISPID_VALUE:
-            case kType:
-                if (!isPropertyGet(flags)) break;
-                return com::Variant(std::u16string(u"MAPI"));
             case kCurrentProfileName:
-                if (!isPropertyGet(flags)) break;
                 return com::Variant(std::u16string(u"Outlook"));
+            default:  // kType, the default member
+                return com::Variant(std::u16string(u"MAPI"));
         }
-        throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
     }
 
 private:

@@ -1,13 +1,14 @@
 #include "store/store_texts.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace outlook::store {
 
 std::string systemErrorText(int error) {
     switch (error) {
+        case kNotARegularFile:
+            return "no es un archivo, sino un dispositivo, una tubería o un socket";
         case ENOENT:
             return "no existe";
         case EACCES:
@@ -25,14 +26,37 @@ std::string systemErrorText(int error) {
             return "la ruta es demasiado larga";
         case EIO:
             return "error de entrada/salida del disco";
+        case ENOSPC:
+            return "no queda espacio en el disco";
+        case EDQUOT:
+            return "se ha superado la cuota de disco";
+        case EROFS:
+            return "el disco es de solo lectura";
         case EMFILE:
         case ENFILE:
             return "hay demasiados archivos abiertos";
         case ENOMEM:
             return "no hay memoria suficiente";
+        case ESTALE:
+            return "el archivo ya no está en la carpeta de red compartida";
+        case ENXIO:
+        case ENODEV:
+            return "el disco o el dispositivo ya no está conectado";
+        case ETIMEDOUT:
+            return "el disco o la red tardan demasiado en responder";
+        case EINTR:
+            return "la lectura se interrumpió";
+        case EBUSY:
+            return "el archivo o el disco está ocupado";
+        case EFBIG:
+        case EOVERFLOW:
+            return "el archivo es demasiado grande";
+        case ENOTCONN:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+            return "no se puede conectar con el equipo que comparte la carpeta";
         default:
-            // Rare enough that the system's own words, with the number, say more than a guess.
-            return "error del sistema " + std::to_string(error) + " (" + std::strerror(error) + ")";
+            return "error del sistema número " + std::to_string(error);
     }
 }
 

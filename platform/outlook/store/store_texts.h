@@ -8,7 +8,12 @@
 // stop: the client adds one.
 namespace outlook::store {
 
-// What a system error number means, in Spanish, for a file that could not be opened or read.
+// Beside the system's error numbers: a path that names a FIFO, a device or a socket where a
+// file is read.
+inline constexpr int kNotARegularFile = -1;
+
+// What a system error number (or kNotARegularFile) means, in Spanish, for a file or folder that
+// could not be opened or read. The one place where a system failure is put into words.
 std::string systemErrorText(int error);
 
 // GetDefaultFolder's answer for a default store without a contacts folder. Discovery asks last,

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "store/little_endian.h"
+
 namespace outlook::pst {
 
 namespace {
@@ -101,17 +103,14 @@ void cyclic(std::string& bytes, std::uint32_t key) {
 std::uint32_t formatChecksum(std::string_view bytes) {
     static const ChecksumTables t = makeChecksumTables();
     std::uint32_t crc = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t left = bytes.size();
-    while (left >= 8) {
-        const std::uint32_t low = crc ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                         std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        const std::uint32_t low = crc ^ read32(bytes, at);
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
-              t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-        p += 8;
-        left -= 8;
+              t[4][low >> 24] ^ t[3][read8(bytes, at + 4)] ^ t[2][read8(bytes, at + 5)] ^
+              t[1][read8(bytes, at + 6)] ^ t[0][read8(bytes, at + 7)];
     }
-    while (left-- > 0) crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    for (; at < bytes.size(); ++at) crc = t[0][(crc ^ read8(bytes, at)) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 

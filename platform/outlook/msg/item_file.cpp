@@ -1,0 +1,116 @@
+#include "msg/item_file.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "mapi/code_page_text.h"
+#include "mapi/format_error.h"
+#include "mapi/item_properties.h"
+#include "mapi/item_record_reader.h"
+#include "mapi/property_source.h"
+#include "msg/compound_file.h"
+#include "msg/named_properties.h"
+#include "msg/property_stream.h"
+
+namespace outlook::msg {
+
+namespace {
+
+namespace tags = mapi::tags;
+
+// Types whose value lies in the property stream's entry itself; every other type is kept in a
+// stream of its own.
+bool isFixedSize(std::uint16_t type) {
+    switch (type) {
+        case 0x0002:  // 16-bit integer
+        case 0x0003:  // 32-bit integer
+        case 0x0004:  // float
+        case 0x0005:  // double
+        case 0x0006:  // currency
+        case 0x0007:  // application time
+        case 0x000A:  // error code
+        case 0x000B:  // boolean
+        case 0x0014:  // 64-bit integer
+        case 0x0040:  // time
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string valueStreamName(std::uint16_t id, std::uint16_t type) {
+    char name[32];
+    std::snprintf(name, sizeof name, "__substg1.0_%04X%04X", unsigned(id), unsigned(type));
+    return name;
+}
+
+// The top-level item's properties. The named-property map is read the first time a named
+// property is asked for: most items never ask.
+class ItemFileProperties final : public mapi::PropertySource {
+public:
+    explicit ItemFileProperties(std::string_view bytes)
+        : m_root(openCompoundFile(bytes)), m_entries(readEntries(m_root)) {}
+
+    std::optional<std::uint32_t> typeOf(std::uint32_t id) const override {
+        if (id > 0xFFFF) return std::nullopt;
+        const auto found = m_entries.find(static_cast<std::uint16_t>(id));
+        if (found == m_entries.end()) return std::nullopt;
+        return found->second.type;
+    }
+
+    std::optional<mapi::PropertyValue> value(std::uint32_t id) const override {
+        if (id > 0xFFFF) return std::nullopt;
+        const auto found = m_entries.find(static_cast<std::uint16_t>(id));
+        if (found == m_entries.end()) return std::nullopt;
+        const PropertyEntry& entry = found->second;
+        mapi::PropertyValue value{entry.type, {}};
+        if (isFixedSize(entry.type)) {
+            for (int i = 0; i < 8; ++i) value.bytes.push_back(char(entry.value >> (8 * i)));
+            return value;
+        }
+        // Every writer keeps a stream for each variable-size value it lists; one that is
+        // missing was lost from a damaged directory, so the value is not just empty.
+        const std::string name = valueStreamName(found->first, entry.type);
+        auto bytes = m_root.stream(name);
+        if (!bytes)
+            throw mapi::FormatError("falta el flujo " + name + ", que sus propiedades citan");
+        value.bytes = std::move(*bytes);
+        return value;
+    }
+
+    std::optional<mapi::PropertyValue> namedValue(const tags::NamedId& name) const override {
+        if (!m_names) m_names.emplace(m_root.storage("__nameid_version1.0"));
+        const auto id = m_names->idOf(name);
+        if (!id) return std::nullopt;
+        return value(*id);
+    }
+
+private:
+    static std::map<std::uint16_t, PropertyEntry> readEntries(const Storage& root) {
+        const auto stream = root.stream("__properties_version1.0");
+        if (!stream) throw mapi::FormatError("no tiene el flujo de propiedades de un elemento");
+        return readPropertyStream(*stream, kTopLevelHeaderSize);
+    }
+
+    Storage m_root;
+    std::map<std::uint16_t, PropertyEntry> m_entries;
+    mutable std::optional<NamedProperties> m_names;
+};
+
+}  // namespace
+
+store::ItemRecord readItemFile(std::string_view bytes) {
+    store::ItemRecord record = mapi::readItemRecord(
+        mapi::ItemProperties(std::make_unique<ItemFileProperties>(bytes)), mapi::kWindows1252);
+    if (record.size <= 0) record.size = static_cast<double>(bytes.size());
+    return record;
+}
+
+std::string messageClassOf(std::string_view bytes) {
+    const mapi::ItemProperties properties(std::make_unique<ItemFileProperties>(bytes));
+    return properties.text(tags::kMessageClass).value_or(std::string());
+}
+
+}  // namespace outlook::msg
