@@ -166,8 +166,8 @@ TEST_F(ReadAheadTest, default_contacts_folder_is_the_inner_stores_reading_ahead)
     EXPECT_EQ(contacts.item(0).fullName, "Ana");
 }
 
-// Items read ahead, then changed or removed before the walk comes to them: each fetch gives what
-// the file holds at the fetch, as reading at call time does.
+// Items read ahead, then changed or removed before the walk comes to the run that holds them:
+// each fetch gives what the file holds at the fetch, as reading at call time does.
 TEST_F(ReadAheadTest, an_item_changed_after_it_was_read_ahead_is_read_again_at_its_fetch) {
     const auto dir = writeInbox(30);
     const StorePtr atCallTime = outlook::directory::openDirectoryStore(dir);
@@ -191,6 +191,26 @@ TEST_F(ReadAheadTest, an_item_changed_after_it_was_read_ahead_is_read_again_at_i
     EXPECT_NE(seen[2].find("Asunto nuevo"), std::string::npos) << seen[2];
     EXPECT_EQ(seen[4].rfind("StoreError: No se puede leer ", 0), 0u) << seen[4];
     EXPECT_TRUE(readAhead->changedOnDisk());
+}
+
+// The change check is made once for each run handed to the fetches. A file changed while the
+// fetches go through a run already handed over may still give, within that run, what it held when
+// read; an item beyond the longest run (128 items) gives what the file holds at its fetch.
+TEST_F(ReadAheadTest, a_change_during_a_run_is_seen_from_the_next_run_on) {
+    const auto dir = writeInbox(300);
+    const StorePtr readAhead =
+        outlook::server::withReadAhead(outlook::directory::openDirectoryStore(dir), kWorkers);
+    const Folder& folder = readAhead->root().folder(0);
+    for (std::size_t i = 0; i < 3; ++i) folder.item(i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    m_dir.write(dir / "Bandeja" / "250.eml", mail("b@example.es", "Asunto nuevo", "Otro texto"));
+    std::filesystem::remove(dir / "Bandeja" / "260.eml");
+
+    std::vector<std::string> seen;
+    for (std::size_t i = 3; i < folder.itemCount(); ++i) seen.push_back(describe(folder, i));
+    EXPECT_NE(seen[249 - 3].find("Asunto nuevo"), std::string::npos) << seen[249 - 3];
+    EXPECT_EQ(seen[259 - 3].rfind("StoreError: No se puede leer ", 0), 0u) << seen[259 - 3];
+    EXPECT_NE(seen[299 - 3].find("Asunto 300"), std::string::npos) << seen[299 - 3];
 }
 
 // Closing the window lets go of the store in the middle of a walk: the workers finish the item

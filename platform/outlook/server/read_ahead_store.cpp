@@ -3,11 +3,11 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,28 +18,48 @@ namespace outlook::server {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // A check dearer than this costs more than the reading it would save; it takes a few such in a
 // row to say so, as one alone may have lost the processor to other work.
 constexpr auto kCostlyChangeCheck = std::chrono::milliseconds(1);
 constexpr int kCostlyChecksToStop = 3;
 
-// Items read ahead of the last one fetched, for each worker: enough that the workers read a few
-// each time they wake, few enough that a folder of large messages stays small. The window is
-// filled again once half of it was fetched, so that the workers wake once for many items
-// rather than once for each.
-constexpr std::size_t kWindowPerWorker = 4;
+// Handing a run of items between threads costs a lock and at times a wake; a run must take long
+// enough to read that this is small beside it. Items are sized alike within a folder, so the
+// time of the runs read so far says how many make a run. The first runs of a walk are shorter,
+// so that its first fetches do not wait for a long run.
+constexpr auto kRunReadingTime = std::chrono::microseconds(2000);
+constexpr std::size_t kFirstRunLength = 8;
+constexpr std::size_t kShortestRun = 32;
+constexpr std::size_t kLongestRun = 128;
+// Runs read or being read ahead of the fetches, for each worker: memory for a few runs, not for
+// the folder.
+constexpr std::size_t kRunsPerWorker = 2;
+// A folder of fewer items than this is read at call time: the workers would hardly start.
+constexpr std::size_t kFewestItemsToReadAhead = 16;
+// How long a fetch spins for a run a worker is about to finish before it sleeps on it; a few
+// items' reading.
+constexpr auto kSpinBeforeWaiting = std::chrono::microseconds(50);
 
 // The reading of one item, as a fetch would have met it.
 struct Reading {
-    bool done = false;
     std::optional<store::ItemRecord> record;
     std::exception_ptr error;
+};
+
+// Consecutive items of the folder being walked, read by one worker.
+struct Run {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    std::vector<Reading> readings;  // set when ready
+    std::atomic<bool> ready = false;
 };
 
 class ReadAhead {
 public:
     ReadAhead(const store::Store& store, std::size_t workers)
-        : m_store(store), m_workerCount(workers), m_window(workers * kWindowPerWorker) {}
+        : m_store(store), m_workerCount(workers), m_mostRuns(workers * kRunsPerWorker) {}
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -47,30 +67,43 @@ public:
     store::ItemRecord fetch(const store::Folder& folder, std::size_t index);
 
 private:
-    void forgetReadings();
-    void queueWindow();
-    void work();
+    static store::ItemRecord hand(Reading& reading);
+    void startWalk(const store::Folder& folder, std::size_t next);
+    void dropWalk();
+    std::unique_ptr<Run> takeRun(std::size_t index);
     bool changeCheckSaysUnchanged();
+    bool workToClaim() const;
+    std::size_t nextRunLength();
+    void work();
 
     const store::Store& m_store;
     const std::size_t m_workerCount;
-    const std::size_t m_window;
+    const std::size_t m_mostRuns;
+
+    // The fetching thread's own: the walk as it sees it, and the run it serves fetches from.
+    const store::Folder* m_walkFolder = nullptr;
+    std::size_t m_expected = 0;  // the index that continues the walk in order
+    bool m_walking = false;      // whether the workers read ahead for this walk
+    bool m_enabled = true;       // false once every item is to be read at call time
+    int m_costlyChecks = 0;      // in a row
+    std::unique_ptr<Run> m_serving;
 
     std::mutex m_mutex;
-    std::condition_variable m_queued;  // workers wait here for work
-    std::condition_variable m_read;    // the fetch waits here for a worker's reading
-    bool m_enabled = true;             // false once every item is to be read at call time
-    bool m_stopping = false;
-    int m_costlyChecks = 0;  // in a row
-    // The folder being walked, the last item fetched from it, and the next one to queue.
+    std::condition_variable m_claimable;  // workers wait here for a run to claim
+    std::condition_variable m_ready;      // the fetch waits here for a run being read
+    // Under m_mutex: the folder the workers read, the first item no run holds yet, and the runs
+    // claimed, in order of their items. A worker whose generation is gone throws its run away
+    // and stops reading it; a change of generation under the lock is seen at once.
     const store::Folder* m_folder = nullptr;
-    std::optional<std::size_t> m_last;
-    std::size_t m_nextToQueue = 0;
-    // Readings of the items after m_last, queued, under way or done; a worker whose generation
-    // is gone throws its reading away.
-    std::map<std::size_t, Reading> m_readings;
-    std::deque<std::size_t> m_queue;
-    std::uint64_t m_generation = 0;
+    std::size_t m_nextToClaim = 0;
+    std::size_t m_itemCount = 0;
+    std::size_t m_runLength = kFirstRunLength;
+    Clock::duration m_itemTime{};  // the last run's reading time per item
+    std::deque<std::unique_ptr<Run>> m_runs;
+    std::atomic<std::uint64_t> m_generation = 0;
+    bool m_stopping = false;
+    bool m_fetchWaiting = false;
+    std::size_t m_idleWorkers = 0;
     std::vector<std::thread> m_workers;
 };
 
@@ -78,110 +111,165 @@ ReadAhead::~ReadAhead() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_queue.clear();
+        ++m_generation;
     }
-    m_queued.notify_all();
+    m_claimable.notify_all();
     for (std::thread& worker : m_workers) worker.join();
 }
 
-store::ItemRecord ReadAhead::fetch(const store::Folder& folder, std::size_t index) {
-    std::unique_lock lock(m_mutex);
-    if (!m_enabled) {
-        lock.unlock();
-        return folder.item(index);
-    }
-    const bool inOrder = m_folder == &folder && m_last && index == *m_last + 1;
-    if (!inOrder || !m_readings.contains(index)) {
-        forgetReadings();
-        m_folder = &folder;
-        m_last = index;
-        if (inOrder) {
-            m_nextToQueue = index + 1;
-            queueWindow();
-        }
-        lock.unlock();
-        return folder.item(index);
-    }
-    // An item no worker has taken yet is read here and now, rather than waited for.
-    if (!m_queue.empty() && m_queue.front() == index) {
-        m_queue.pop_front();
-        m_readings.erase(index);
-        m_last = index;
-        queueWindow();
-        lock.unlock();
-        return folder.item(index);
-    }
-    m_read.wait(lock, [&] { return m_readings.at(index).done; });
-    Reading reading = std::move(m_readings.at(index));
-    m_readings.erase(index);
-    m_last = index;
-    queueWindow();
-    lock.unlock();
-
-    if (!changeCheckSaysUnchanged()) return folder.item(index);
+store::ItemRecord ReadAhead::hand(Reading& reading) {
     if (reading.error) std::rethrow_exception(reading.error);
     return std::move(*reading.record);
 }
 
+store::ItemRecord ReadAhead::fetch(const store::Folder& folder, std::size_t index) {
+    const bool inOrder = m_walkFolder == &folder && index == m_expected;
+    m_walkFolder = &folder;
+    m_expected = index + 1;
+    if (!m_enabled) return folder.item(index);
+    if (inOrder && m_serving && index < m_serving->begin + m_serving->length) {
+        return hand(m_serving->readings[index - m_serving->begin]);
+    }
+    m_serving.reset();
+    if (!inOrder) {
+        if (m_walking) dropWalk();
+        return folder.item(index);
+    }
+    if (!m_walking) {
+        if (folder.itemCount() >= kFewestItemsToReadAhead) startWalk(folder, index + 1);
+        return folder.item(index);
+    }
+    std::unique_ptr<Run> run = takeRun(index);
+    if (!run) return folder.item(index);
+    if (!changeCheckSaysUnchanged()) return folder.item(index);
+    m_serving = std::move(run);
+    return hand(m_serving->readings.front());
+}
+
+void ReadAhead::startWalk(const store::Folder& folder, std::size_t next) {
+    m_walking = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_folder = &folder;
+        m_nextToClaim = next;
+        m_itemCount = folder.itemCount();
+        m_runLength = kFirstRunLength;
+        if (m_workers.empty()) {
+            for (std::size_t i = 0; i < m_workerCount; ++i) {
+                m_workers.emplace_back([this] { work(); });
+            }
+        }
+    }
+    m_claimable.notify_all();
+}
+
+void ReadAhead::dropWalk() {
+    m_walking = false;
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    m_folder = nullptr;
+    m_runs.clear();
+}
+
+// The run that starts at the item asked for, once read; none if no worker took it yet, which
+// leaves that one item to the fetch itself.
+std::unique_ptr<Run> ReadAhead::takeRun(std::size_t index) {
+    std::unique_lock lock(m_mutex);
+    if (m_runs.empty()) {
+        m_nextToClaim = std::max(m_nextToClaim, index + 1);
+        return nullptr;
+    }
+    Run& front = *m_runs.front();
+    if (!front.ready.load(std::memory_order_acquire)) {
+        lock.unlock();
+        const auto until = Clock::now() + kSpinBeforeWaiting;
+        while (!front.ready.load(std::memory_order_acquire) && Clock::now() < until) {
+        }
+        lock.lock();
+        m_fetchWaiting = true;
+        m_ready.wait(lock, [&] { return front.ready.load(std::memory_order_relaxed); });
+        m_fetchWaiting = false;
+    }
+    std::unique_ptr<Run> run = std::move(m_runs.front());
+    m_runs.pop_front();
+    const bool wake = m_idleWorkers > 0 && workToClaim();
+    lock.unlock();
+    if (wake) m_claimable.notify_one();
+    return run;
+}
+
 // Whether what was read ahead still stands; from the fetching thread only, as the stores'
-// change checks are not made to be called from several at once.
+// change checks are not made to be called from several at once. It is asked once for each run
+// handed to the fetches, after the run was read.
 bool ReadAhead::changeCheckSaysUnchanged() {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const bool changed = m_store.changedOnDisk();
-    const bool costly = std::chrono::steady_clock::now() - start > kCostlyChangeCheck;
+    const bool costly = Clock::now() - start > kCostlyChangeCheck;
     m_costlyChecks = costly ? m_costlyChecks + 1 : 0;
     if (changed || m_costlyChecks >= kCostlyChecksToStop) {
-        std::lock_guard lock(m_mutex);
         m_enabled = false;
-        forgetReadings();
+        dropWalk();
     }
     return !changed;
 }
 
-void ReadAhead::forgetReadings() {
-    ++m_generation;
-    m_readings.clear();
-    m_queue.clear();
+bool ReadAhead::workToClaim() const {
+    return m_folder && m_nextToClaim < m_itemCount && m_runs.size() < m_mostRuns;
 }
 
-void ReadAhead::queueWindow() {
-    const std::size_t count = m_folder->itemCount();
-    const std::size_t queuedBefore = m_queue.size();
-    if (m_nextToQueue <= *m_last + m_window / 2 + 1) {
-        while (m_nextToQueue < count && m_nextToQueue <= *m_last + m_window) {
-            m_readings.try_emplace(m_nextToQueue);
-            m_queue.push_back(m_nextToQueue++);
-        }
+std::size_t ReadAhead::nextRunLength() {
+    const std::size_t length = m_runLength;
+    std::size_t timed = kLongestRun;
+    if (m_itemTime.count() > 0) {
+        timed = std::clamp<std::size_t>(
+            static_cast<std::size_t>(std::chrono::duration_cast<Clock::duration>(kRunReadingTime) /
+                                     m_itemTime),
+            kShortestRun, kLongestRun);
     }
-    if (m_queue.size() == queuedBefore) return;
-    if (m_workers.empty()) {
-        for (std::size_t i = 0; i < m_workerCount; ++i) m_workers.emplace_back([this] { work(); });
-    }
-    // A worker for each item queued, up to all of them.
-    for (std::size_t i = queuedBefore; i < m_queue.size(); ++i) m_queued.notify_one();
+    m_runLength = std::min(length * 2, timed);
+    return length;
 }
 
 void ReadAhead::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        ++m_idleWorkers;
+        m_claimable.wait(lock, [&] { return m_stopping || workToClaim(); });
+        --m_idleWorkers;
         if (m_stopping) return;
-        const std::size_t index = m_queue.front();
-        m_queue.pop_front();
+        auto claimed = std::make_unique<Run>();
+        Run& run = *claimed;
+        run.begin = m_nextToClaim;
+        run.length = std::min(nextRunLength(), m_itemCount - m_nextToClaim);
+        m_nextToClaim += run.length;
+        m_runs.push_back(std::move(claimed));
+        // The run itself goes if the walk is dropped, so what the reading needs is kept here.
+        const std::size_t begin = run.begin;
+        const std::size_t length = run.length;
         const store::Folder& folder = *m_folder;
         const std::uint64_t generation = m_generation;
+        // Another worker may claim the run after this one.
+        if (m_idleWorkers > 0 && workToClaim()) m_claimable.notify_one();
         lock.unlock();
-        Reading reading;
-        try {
-            reading.record = folder.item(index);
-        } catch (...) {
-            reading.error = std::current_exception();
+
+        std::vector<Reading> readings(length);
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < length; ++i) {
+            if (m_generation.load(std::memory_order_relaxed) != generation) break;
+            try {
+                readings[i].record = folder.item(begin + i);
+            } catch (...) {
+                readings[i].error = std::current_exception();
+            }
         }
-        reading.done = true;
+        const auto took = Clock::now() - start;
+
         lock.lock();
         if (generation != m_generation) continue;
-        m_readings.at(index) = std::move(reading);
-        m_read.notify_all();
+        m_itemTime = took / static_cast<Clock::rep>(length);
+        run.readings = std::move(readings);
+        run.ready.store(true, std::memory_order_release);
+        if (m_fetchWaiting) m_ready.notify_one();
     }
 }
 
@@ -236,6 +324,7 @@ private:
 
 std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::Store> inner,
                                                   std::size_t workers) {
+    if (workers == 0) return inner;
     return std::make_shared<ReadAheadStore>(std::move(inner), workers);
 }
 

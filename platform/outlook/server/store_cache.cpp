@@ -12,7 +12,8 @@ namespace {
 
 std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& path) {
     try {
-        return withReadAhead(profile::openStoreAt(path), usableCores());
+        // The fetching thread reads too, so one core is left to it.
+        return withReadAhead(profile::openStoreAt(path), usableCores() - 1);
     } catch (const store::StoreError& e) {
         failWith(com::E_FAIL, e.what());
     }
