@@ -4,6 +4,7 @@
 
 #include "profile/store_opening.h"
 #include "server/arguments.h"
+#include "server/read_ahead_store.h"
 
 namespace outlook::server {
 
@@ -11,7 +12,8 @@ namespace {
 
 std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& path) {
     try {
-        return profile::openStoreAt(path);
+        // The fetching thread reads too, so one core is left to it.
+        return withReadAhead(profile::openStoreAt(path), usableCores() - 1);
     } catch (const store::StoreError& e) {
         failWith(com::E_FAIL, e.what());
     }

@@ -1,6 +1,9 @@
 #include "pst/ndb/node_database.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <unordered_map>
 
 #include "mapi/format_error.h"
 #include "pst/ndb/block_inflate.h"
@@ -124,22 +127,55 @@ std::optional<std::string> NodeDatabase::findLeafEntry(const BlockRef& root, std
     }
 }
 
+namespace {
+
+// A thread's pages of one cache: the upper pages, and the leaf each tree used last by page type
+// (block tree, node tree).
+struct ThreadPages {
+    std::uint64_t cache = 0;
+    std::unordered_map<std::uint64_t, std::shared_ptr<const std::string>> upper;
+    std::array<std::uint64_t, 2> leafOffset{};
+    std::array<std::shared_ptr<const std::string>, 2> leaf;
+};
+
+// A few files read by one thread in turn keep their pages; the oldest makes way for another.
+constexpr std::size_t kCachesPerThread = 4;
+thread_local std::array<ThreadPages, kCachesPerThread> t_pages;
+thread_local std::size_t t_oldestPages = 0;
+std::atomic<std::uint64_t> g_nextCacheSerial{1};
+
+ThreadPages& pagesOf(std::uint64_t cache) {
+    for (ThreadPages& pages : t_pages) {
+        if (pages.cache == cache) return pages;
+    }
+    ThreadPages& pages = t_pages[t_oldestPages];
+    t_oldestPages = (t_oldestPages + 1) % kCachesPerThread;
+    pages = ThreadPages{};
+    pages.cache = cache;
+    return pages;
+}
+
+}  // namespace
+
+NodeDatabase::PageCache::PageCache() : serial(g_nextCacheSerial.fetch_add(1)) {}
+
 std::shared_ptr<const std::string> NodeDatabase::PageCache::find(std::uint64_t offset,
-                                                                 std::uint8_t pageType) {
-    std::lock_guard lock(mutex);
-    if (const auto it = upper.find(offset); it != upper.end()) return it->second;
-    const Leaf& leaf = lastLeaf[pageType & 1];
-    if (leaf.page && leaf.offset == offset) return leaf.page;
+                                                                 std::uint8_t pageType) const {
+    const ThreadPages& pages = pagesOf(serial);
+    if (const auto it = pages.upper.find(offset); it != pages.upper.end()) return it->second;
+    const std::size_t type = pageType & 1;
+    if (pages.leaf[type] && pages.leafOffset[type] == offset) return pages.leaf[type];
     return nullptr;
 }
 
 void NodeDatabase::PageCache::keep(std::uint64_t offset, std::uint8_t pageType, int level,
-                                   const std::shared_ptr<const std::string>& page) {
-    std::lock_guard lock(mutex);
+                                   const std::shared_ptr<const std::string>& page) const {
+    ThreadPages& pages = pagesOf(serial);
     if (level == 0) {
-        lastLeaf[pageType & 1] = {offset, page};
-    } else if (upper.size() < kMaxUpperPages) {
-        upper.emplace(offset, page);
+        pages.leafOffset[pageType & 1] = offset;
+        pages.leaf[pageType & 1] = page;
+    } else if (pages.upper.size() < kMaxUpperPages) {
+        pages.upper.emplace(offset, page);
     }
 }
 

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pst/format/node_id.h"
@@ -63,22 +61,19 @@ private:
     };
     // The B-trees' pages above their leaves, all of them (a few hundred in a file of 100,000
     // messages), and the leaf each tree used last, which the next lookup of an item of the same
-    // folder most often needs again: lookups then read one page or none.
+    // folder most often needs again: lookups then read one page or none. Each thread keeps its
+    // own, as threads reading different items at once would otherwise take each other's leaf
+    // away and meet on one lock at every lookup; a thread reads the upper pages once for itself.
     struct PageCache {
-        struct Leaf {
-            std::uint64_t offset = 0;
-            std::shared_ptr<const std::string> page;
-        };
         // More than the trees of any real file have; a damaged file stops filling it there.
         static constexpr std::size_t kMaxUpperPages = 8192;
 
-        std::shared_ptr<const std::string> find(std::uint64_t offset, std::uint8_t pageType);
+        PageCache();
+        std::shared_ptr<const std::string> find(std::uint64_t offset, std::uint8_t pageType) const;
         void keep(std::uint64_t offset, std::uint8_t pageType, int level,
-                  const std::shared_ptr<const std::string>& page);
+                  const std::shared_ptr<const std::string>& page) const;
 
-        std::mutex mutex;
-        std::unordered_map<std::uint64_t, std::shared_ptr<const std::string>> upper;
-        std::array<Leaf, 2> lastLeaf;  // by page type: block tree, node tree
+        const std::uint64_t serial;  // tells a thread's pages of this cache from another's
     };
 
     std::optional<std::string> findLeafEntry(const BlockRef& root, std::uint8_t pageType,
@@ -90,7 +85,7 @@ private:
 
     FileBytes m_file;
     FileHeader m_header;
-    mutable PageCache m_pages;
+    PageCache m_pages;
 };
 
 // The subnode of that id in a list readSubnodes gave; nothing when it has none.
