@@ -70,7 +70,7 @@ private:
     static store::ItemRecord hand(Reading& reading);
     void startWalk(const store::Folder& folder, std::size_t next);
     void dropWalk();
-    std::unique_ptr<Run> takeRun(std::size_t index);
+    std::unique_ptr<Run> takeRun(std::size_t index, std::unique_ptr<Run> spent);
     bool changeCheckSaysUnchanged();
     bool workToClaim() const;
     std::size_t nextRunLength();
@@ -100,6 +100,7 @@ private:
     std::size_t m_runLength = kFirstRunLength;
     Clock::duration m_itemTime{};  // the last run's reading time per item
     std::deque<std::unique_ptr<Run>> m_runs;
+    std::vector<std::unique_ptr<Run>> m_spent;
     std::atomic<std::uint64_t> m_generation = 0;
     bool m_stopping = false;
     bool m_fetchWaiting = false;
@@ -119,7 +120,7 @@ ReadAhead::~ReadAhead() {
 
 store::ItemRecord ReadAhead::hand(Reading& reading) {
     if (reading.error) std::rethrow_exception(reading.error);
-    return std::move(*reading.record);
+    return *reading.record;
 }
 
 store::ItemRecord ReadAhead::fetch(const store::Folder& folder, std::size_t index) {
@@ -130,7 +131,7 @@ store::ItemRecord ReadAhead::fetch(const store::Folder& folder, std::size_t inde
     if (inOrder && m_serving && index < m_serving->begin + m_serving->length) {
         return hand(m_serving->readings[index - m_serving->begin]);
     }
-    m_serving.reset();
+    std::unique_ptr<Run> spent = std::move(m_serving);
     if (!inOrder) {
         if (m_walking) dropWalk();
         return folder.item(index);
@@ -139,7 +140,7 @@ store::ItemRecord ReadAhead::fetch(const store::Folder& folder, std::size_t inde
         if (folder.itemCount() >= kFewestItemsToReadAhead) startWalk(folder, index + 1);
         return folder.item(index);
     }
-    std::unique_ptr<Run> run = takeRun(index);
+    std::unique_ptr<Run> run = takeRun(index, std::move(spent));
     if (!run) return folder.item(index);
     if (!changeCheckSaysUnchanged()) return folder.item(index);
     m_serving = std::move(run);
@@ -173,8 +174,9 @@ void ReadAhead::dropWalk() {
 
 // The run that starts at the item asked for, once read; none if no worker took it yet, which
 // leaves that one item to the fetch itself.
-std::unique_ptr<Run> ReadAhead::takeRun(std::size_t index) {
+std::unique_ptr<Run> ReadAhead::takeRun(std::size_t index, std::unique_ptr<Run> spent) {
     std::unique_lock lock(m_mutex);
+    if (spent) m_spent.push_back(std::move(spent));
     if (m_runs.empty()) {
         m_nextToClaim = std::max(m_nextToClaim, index + 1);
         return nullptr;
@@ -250,7 +252,10 @@ void ReadAhead::work() {
         const std::uint64_t generation = m_generation;
         // Another worker may claim the run after this one.
         if (m_idleWorkers > 0 && workToClaim()) m_claimable.notify_one();
+        std::vector<std::unique_ptr<Run>> spent = std::move(m_spent);
+        m_spent.clear();
         lock.unlock();
+        spent.clear();
 
         std::vector<Reading> readings(length);
         const auto start = Clock::now();
