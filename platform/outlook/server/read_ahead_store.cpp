@@ -333,13 +333,15 @@ std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::S
     return std::make_shared<ReadAheadStore>(std::move(inner), workers);
 }
 
-std::size_t usableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-        return static_cast<std::size_t>(CPU_COUNT(&cores));
+std::size_t readAheadWorkers() {
+    constexpr std::size_t kMostWorkers = 4;
+    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (::sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0) {
+        cores = static_cast<std::size_t>(CPU_COUNT(&usable));
     }
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::min(cores - 1, kMostWorkers);
 }
 
 }  // namespace outlook::server

@@ -28,7 +28,9 @@ namespace outlook::server {
 std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::Store> inner,
                                                   std::size_t workers);
 
-// The cores this process may run on, at least 1.
-std::size_t usableCores();
+// The workers for the cores this process may run on: one core is left to the fetching thread,
+// and four workers at most, as four keep ahead of the fetches and more only meet on the
+// allocator's and GLib's locks, which costs processor time and gains none.
+std::size_t readAheadWorkers();
 
 }  // namespace outlook::server

@@ -12,8 +12,7 @@ namespace {
 
 std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& path) {
     try {
-        // The fetching thread reads too, so one core is left to it.
-        return withReadAhead(profile::openStoreAt(path), usableCores() - 1);
+        return withReadAhead(profile::openStoreAt(path), readAheadWorkers());
     } catch (const store::StoreError& e) {
         failWith(com::E_FAIL, e.what());
     }
