@@ -124,6 +124,40 @@ TEST_F(MailSearchTest, without_outlook_the_error_is_one_result_line_and_the_wind
     EXPECT_FALSE(ui.txtEmail->isHidden());
 }
 
+// A folder long enough to be read ahead on worker threads, with empty files among its e-mails:
+// each e-mail's block, and each empty file's error line, come in the folder's order, at every
+// search of the store.
+TEST_F(MailSearchTest, a_folder_read_ahead_gives_each_block_and_error_line_in_its_place) {
+    std::vector<File> files;
+    std::vector<Lines> blocks;
+    Lines errors;
+    for (int k = 1; k <= 300; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Entrada/%03d.eml", k);
+        const std::string asunto = "Asunto " + std::to_string(k);
+        const bool damaged = k % 23 == 5;
+        files.push_back({name, damaged ? std::string() : eml(kAna, asunto, "Texto")});
+        if (damaged) {
+            errors.push_back("Error al obtener email " + std::to_string(k) +
+                             " en carpeta: Entrada");
+        } else {
+            blocks.push_back(bloqueSoloAsunto("Ana Gil", asunto));
+        }
+    }
+    searchIn({store("Correo", files)});
+    form().ui().opMostrarAsunto->setChecked(true);
+    for (int round = 1; round <= 2; ++round) {
+        search("Entrada");
+        EXPECT_EQ(emailLines(), joined(blocks)) << "search " << round;
+        const Lines results = resultLines();
+        ASSERT_GE(results.size(), errors.size()) << "search " << round;
+        EXPECT_EQ(Lines(results.begin(), results.begin() + static_cast<long>(errors.size())),
+                  errors)
+            << "search " << round;
+        EXPECT_EQ(UnidadMenuPrincipal::emailsEncontrados, static_cast<int>(blocks.size()));
+    }
+}
+
 TEST_F(MailSearchTest, the_page_of_results_the_user_had_open_stays_open) {
     searchIn({store("Correo", {{"Entrada/1.eml", eml(kAna, "Uno", "")}})});
     auto& ui = form().ui();
