@@ -17,6 +17,7 @@
 #include "com/variant.h"
 #include "store/password_prompt.h"
 #include "support/outlook_profile.h"
+#include "support/sample_data_files.h"
 #include "text/code_page.h"
 
 // Every sample data file exported by readpst -m, its .eml files removed so that the .msg files
@@ -298,11 +299,7 @@ fs::path exportWithReadpst(const fs::path& file, const fs::path& work) {
     return out;
 }
 
-struct AgreementCase {
-    const char* file;
-    std::optional<std::string> password;
-    friend void PrintTo(const AgreementCase& c, std::ostream* out) { *out << c.file; }
-};
+using AgreementCase = testing_support::SampleDataFile;
 
 std::string testName(std::string_view file) {
     std::string name;
@@ -355,15 +352,10 @@ TEST_P(ReadpstMsgAgreementTest, msg_export_reads_as_the_data_file_does) {
     EXPECT_TRUE(unexpected.empty()) << unexpected;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SampleFiles, ReadpstMsgAgreementTest,
-    testing::Values(
-        AgreementCase{"outlook.pst", {}}, AgreementCase{"sample-contacts.pst", {}},
-        AgreementCase{"dist-list.pst", {}}, AgreementCase{"backup.pst", {}},
-        AgreementCase{"four-nesting-levels.pst", {}}, AgreementCase{"unicode-test.pst", "test"},
-        AgreementCase{"ansi-test.pst", "test"}, AgreementCase{"edrm-sample.pst", {}},
-        AgreementCase{"outlook98.pst", {}}, AgreementCase{"high-encryption.pst", "quickquick"},
-        AgreementCase{"password.pst", "password"}, AgreementCase{"outlook-com.ost", {}}),
-    [](const testing::TestParamInfo<AgreementCase>& param) { return testName(param.param.file); });
+INSTANTIATE_TEST_SUITE_P(SampleFiles, ReadpstMsgAgreementTest,
+                         testing::ValuesIn(testing_support::kSampleDataFiles),
+                         [](const testing::TestParamInfo<AgreementCase>& param) {
+                             return testName(param.param.file);
+                         });
 
 }  // namespace

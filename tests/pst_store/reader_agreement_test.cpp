@@ -6,6 +6,7 @@
 #include "libpff/libpff_nodes.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
+#include "support/sample_data_files.h"
 
 // Our reader of the format against libpff, which reads the format variants ours does not: over
 // every sample file both give the same folders and the same fields of every item.
@@ -47,11 +48,7 @@ std::string contentsOf(const outlook::store::Store& store) {
     return out.str();
 }
 
-struct AgreementCase {
-    const char* file;
-    std::optional<std::string> password;
-    friend void PrintTo(const AgreementCase& c, std::ostream* out) { *out << c.file; }
-};
+using AgreementCase = testing_support::SampleDataFile;
 
 class ReaderAgreementTest : public pst_testing::SamplePstTest,
                             public testing::WithParamInterface<AgreementCase> {};
@@ -64,17 +61,10 @@ TEST_P(ReaderAgreementTest, our_reader_and_libpff_give_the_same_store) {
     EXPECT_EQ(contentsOf(*ours), contentsOf(*theirs));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SampleFiles, ReaderAgreementTest,
-    testing::Values(
-        AgreementCase{"outlook.pst", {}}, AgreementCase{"sample-contacts.pst", {}},
-        AgreementCase{"dist-list.pst", {}}, AgreementCase{"backup.pst", {}},
-        AgreementCase{"four-nesting-levels.pst", {}}, AgreementCase{"unicode-test.pst", "test"},
-        AgreementCase{"ansi-test.pst", "test"}, AgreementCase{"edrm-sample.pst", {}},
-        AgreementCase{"outlook98.pst", {}}, AgreementCase{"high-encryption.pst", "quickquick"},
-        AgreementCase{"password.pst", "password"}, AgreementCase{"outlook-com.ost", {}}),
-    [](const testing::TestParamInfo<AgreementCase>& param) {
-        return pst_testing::testName(param.param.file);
-    });
+INSTANTIATE_TEST_SUITE_P(SampleFiles, ReaderAgreementTest,
+                         testing::ValuesIn(testing_support::kSampleDataFiles),
+                         [](const testing::TestParamInfo<AgreementCase>& param) {
+                             return pst_testing::testName(param.param.file);
+                         });
 
 }  // namespace
