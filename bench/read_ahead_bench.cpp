@@ -206,7 +206,7 @@ struct DataFileFigures {
 };
 
 std::optional<DataFileFigures> dataFile(const Options& options, std::size_t messages,
-                                        const std::string& format) {
+                                        const std::string& format, std::size_t cores) {
     const fs::path file = preparedDataFile(options.data, messages, format);
     if (file.empty()) {
         std::fprintf(stderr, "make-pst could not write %zu messages\n", messages);
@@ -216,6 +216,7 @@ std::optional<DataFileFigures> dataFile(const Options& options, std::size_t mess
     std::vector<double> processorPerBefore;
     std::vector<double> walls;
     WindowRun last;
+    WindowRun lastBefore;
     for (int round = 0; round < options.rounds; ++round) {
         const auto after = windowSearch(bench::thisProgram().parent_path().parent_path(), file);
         const auto before = windowSearch(options.before, file);
@@ -228,6 +229,7 @@ std::optional<DataFileFigures> dataFile(const Options& options, std::size_t mess
         processorPerBefore.push_back(after->first.processor / before->first.processor);
         walls.push_back(after->first.elapsed);
         last = *after;
+        lastBefore = *before;
         std::printf(
             "  round %d: first search %.2f s wall, %.2f s processor; before %.2f s "
             "wall, %.2f s processor\n",
@@ -240,17 +242,24 @@ std::optional<DataFileFigures> dataFile(const Options& options, std::size_t mess
     std::printf("%s messages in an .%s of %s MB, bodies shown, %d found:\n",
                 grouped(static_cast<double>(messages)).c_str(), format.c_str(),
                 grouped(static_cast<double>(fs::file_size(file)) / 1e6).c_str(), f.found);
-    std::printf("  first search wall / before: %.2f (rounds %s): <= %.1f %s\n",
-                median(wallPerBefore), listed(wallPerBefore).c_str(), kFirstSearchPerBefore,
-                verdict(median(wallPerBefore) <= kFirstSearchPerBefore));
+    // The wall time is held to the target on four cores or more; on fewer, only the processor
+    // time is.
+    std::printf("  first search wall / before: %.2f (rounds %s): %s\n", median(wallPerBefore),
+                listed(wallPerBefore).c_str(),
+                cores >= 4 ? (std::string("<= 0.5 ") +
+                              verdict(median(wallPerBefore) <= kFirstSearchPerBefore))
+                                 .c_str()
+                           : "no target below 4 cores");
     std::printf("  first search processor / before: %.2f (rounds %s): <= 1.0 %s\n",
                 median(processorPerBefore), listed(processorPerBefore).c_str(),
                 verdict(median(processorPerBefore) <= 1.0));
     std::printf(
-        "  opening %.3f s processor: <= %.1f s %s; peak %.1f MiB against %.1f: %s; "
-        "longest gap %.1f ms\n",
+        "  opening %.3f s processor: <= %.1f s %s; peak %.1f MiB against %.1f: %s (before: "
+        "%.1f against %.1f); longest gap %.1f ms\n",
         last.openProcessor, kOpenSeconds, verdict(last.openProcessor <= kOpenSeconds), f.peakMiB,
-        allowedPeak, verdict(f.peakMiB <= allowedPeak), f.gapMs);
+        allowedPeak, verdict(f.peakMiB <= allowedPeak), lastBefore.first.peakMiB,
+        lastBefore.first.restMiB + kPeakOverRestPerTextByte * lastBefore.first.textBytes / 1048576,
+        f.gapMs);
     std::fflush(stdout);
     return DataFileFigures{median(walls) / static_cast<double>(messages)};
 }
@@ -276,7 +285,7 @@ int main(int argc, char** argv) {
     for (const std::string format : {"pst", "ost"}) {
         std::vector<DataFileFigures> sizes;
         for (const std::size_t n : messages) {
-            const auto figures = dataFile(*options, n, format);
+            const auto figures = dataFile(*options, n, format, cores);
             if (!figures) {
                 sound = false;
                 break;
