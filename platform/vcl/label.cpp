@@ -28,12 +28,12 @@ void Label::setCaption(std::string_view caption) {
 void Label::holdPainting(bool hold) {
     if (hold == m_held) return;
     m_held = hold;
-    // Set while painting is still off, the caption is painted with the rest of the window.
+    // Its painting is not switched off: a label with updates off is left out when its window
+    // repaints the area it covers, which then shows blank until the label is released.
     if (!hold && m_captionHeld) {
         m_captionHeld = false;
         setText(toQString(m_heldCaption));
     }
-    setUpdatesEnabled(!hold);
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

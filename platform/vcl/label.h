@@ -9,10 +9,11 @@ namespace vcl {
 // A label whose caption is the system's text, shown as written (never read as HTML), and which
 // reports a click as VCL's OnClick does.
 //
-// Its painting can be held back. While held, the label paints nothing and a new caption is only
-// kept: putting a text into a QLabel converts it, asks the layout to look again and posts events,
-// which cost more than reading an e-mail when a search sets a caption for every one. Releasing
-// it shows the caption set last.
+// Its painting can be held back. While held, a new caption is only kept: putting a text into a
+// QLabel converts it, asks the layout to look again and posts events, which cost more than
+// reading an e-mail when a search sets a caption for every one. The label still shows the caption
+// it showed last whenever its window repaints it, but repaintNow leaves it alone. Releasing it
+// shows the caption set last.
 class Label : public QLabel {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ public:
     void setCaption(std::string_view caption);
 
     void holdPainting(bool hold);
+    bool paintingHeld() const { return m_held; }
 
 signals:
     void clicked();

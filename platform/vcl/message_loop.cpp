@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include "vcl/label.h"
+
 namespace vcl {
 
 namespace {
@@ -29,6 +31,10 @@ void processMessages() {
 }
 
 void repaintNow(QWidget* control) {
+    // A held label has nothing new to show.
+    if (const auto* label = qobject_cast<const Label*>(control); label && label->paintingHeld()) {
+        return;
+    }
     control->repaint();
 }
 

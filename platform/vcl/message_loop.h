@@ -9,7 +9,7 @@ namespace vcl {
 // window system is asked at most once a millisecond; what the program posted, at every call.
 void processMessages();
 // Paints the control at once, as VCL's Repaint: its new state is on screen before the handler
-// returns to the event loop.
+// returns to the event loop. A label whose painting is held is left as it shows.
 void repaintNow(QWidget* control);
 
 }  // namespace vcl

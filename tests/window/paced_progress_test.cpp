@@ -3,14 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QTest>
 #include <QWidget>
 #include <chrono>
 #include <string>
 
 #include "vcl/label.h"
+#include "vcl/message_loop.h"
 #include "vcl/progress_bar.h"
 
 namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 class PacedProgressTest : public ::testing::Test {
 protected:
@@ -26,7 +41,7 @@ protected:
     // What Qt has been given to paint, which is what the screen shows.
     int shownPosition() const { return m_bar.value(); }
     std::string shownCaption() const { return m_label.text().toStdString(); }
-    bool painting() const { return m_bar.updatesEnabled() && m_label.updatesEnabled(); }
+    bool painting() const { return m_bar.updatesEnabled() && !m_label.paintingHeld(); }
 
     vcl::PacedProgress paced(std::chrono::microseconds interval) {
         vcl::PacedProgress progress(interval);
@@ -49,7 +64,7 @@ TEST_F(PacedProgressTest, paints_a_runs_first_step_holds_the_next_and_shows_the_
         // The next step's values go in before it asks, and it holds from then on.
         for (int i = 2; i <= 4; ++i) step(progress, i);
         EXPECT_FALSE(m_bar.updatesEnabled());
-        EXPECT_FALSE(m_label.updatesEnabled());
+        EXPECT_TRUE(m_label.paintingHeld());
         // Every value is kept, while Qt still has what it was given before the hold.
         EXPECT_EQ(m_bar.position(), 4);
         EXPECT_EQ(m_label.caption(), "Paso 4");
@@ -59,6 +74,27 @@ TEST_F(PacedProgressTest, paints_a_runs_first_step_holds_the_next_and_shows_the_
     EXPECT_TRUE(painting());
     EXPECT_EQ(shownPosition(), 4);
     EXPECT_EQ(shownCaption(), "Paso 4");
+}
+
+// The window repaints a held label's area when something else asks, as a paint of the panel
+// beside it does: the label must paint there what it shows, or the screen shows it blank. Its own
+// repaints, asked at every step, are what the hold saves.
+TEST_F(PacedProgressTest, a_held_label_paints_what_it_shows_when_its_window_repaints_it) {
+    m_panel.resize(300, 60);
+    m_label.setGeometry(0, 0, 300, 13);
+    m_panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_panel));
+    auto progress = paced(std::chrono::hours(1));
+    const vcl::PacedProgress::Run run(progress);
+    for (int i = 1; i <= 3; ++i) step(progress, i);
+    ASSERT_FALSE(painting());
+    PaintCounter counter;
+    m_label.installEventFilter(&counter);
+    vcl::repaintNow(&m_label);
+    EXPECT_EQ(counter.paints, 0);
+    m_panel.repaint();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(shownCaption(), "Paso 2");
 }
 
 TEST_F(PacedProgressTest, an_interval_of_nothing_paints_every_step) {
