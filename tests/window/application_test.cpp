@@ -11,6 +11,7 @@
 
 #include "com/com_runtime.h"
 #include "support/modal_box.h"
+#include "support/paint_counter.h"
 #include "vcl/label.h"
 #include "vcl/message_loop.h"
 
@@ -35,17 +36,7 @@ const FullStopCase kFullStops[] = {
     {"fin )", "fin )"},
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 }  // namespace
 

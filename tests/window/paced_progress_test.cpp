@@ -3,29 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
 #include <string>
 
+#include "support/paint_counter.h"
 #include "vcl/label.h"
 #include "vcl/message_loop.h"
 #include "vcl/progress_bar.h"
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 class PacedProgressTest : public ::testing::Test {
 protected:
