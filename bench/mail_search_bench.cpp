@@ -43,7 +43,7 @@
 #include "child_process.h"
 #include "figure_line.h"
 #include "figure_text.h"
-#include "mail/obtener_email.h"
+#include "obtener_email.h"
 #include "mail_bench_options.h"
 #include "process_usage.h"
 #include "store_generator.h"

@@ -1,4 +1,4 @@
-#include "outlook/obtener_carpetas.h"
+#include "obtener_carpetas.h"
 
 #include <gtest/gtest.h>
 

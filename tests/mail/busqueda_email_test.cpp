@@ -10,7 +10,7 @@
 
 #include "com/dispatch_object.h"
 #include "mail/mail_search_fixture.h"
-#include "mail/obtener_email.h"
+#include "obtener_email.h"
 #include "vcl/qt_text.h"
 
 namespace {

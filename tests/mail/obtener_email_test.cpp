@@ -1,5 +1,5 @@
 // The folder search: which folders it walks, which e-mails match and the lines each match adds.
-#include "mail/obtener_email.h"
+#include "obtener_email.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mail/mail_search_fixture.h"
-#include "mail/obtener_email.h"
+#include "obtener_email.h"
 #include "pst/pst_store.h"
 #include "store/password_prompt.h"
 #include "text/text_list.h"

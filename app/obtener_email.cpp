@@ -1,11 +1,11 @@
-#include "mail/obtener_email.h"
+#include "obtener_email.h"
 
 #include <exception>
 #include <string>
 
 #include "UnidadMenuPrincipal.h"
 #include "com/variant.h"
-#include "mail/busqueda_cancelada.h"
+#include "busqueda_cancelada.h"
 #include "vcl/message_loop.h"
 
 namespace UnidadMenuPrincipal {

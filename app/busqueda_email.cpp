@@ -3,9 +3,9 @@
 
 #include "UnidadMenuPrincipal.h"
 #include "com/automation.h"
-#include "mail/busqueda_cancelada.h"
-#include "mail/obtener_email.h"
-#include "mail/tamano_ocupado.h"
+#include "busqueda_cancelada.h"
+#include "obtener_email.h"
+#include "tamano_ocupado.h"
 #include "vcl/message_loop.h"
 
 using namespace UnidadMenuPrincipal;

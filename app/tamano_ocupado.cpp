@@ -1,4 +1,4 @@
-#include "mail/tamano_ocupado.h"
+#include "tamano_ocupado.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "contacts/lista_contactos.h"
+#include "lista_contactos.h"
 
 #include <array>
 #include <exception>
