@@ -29,8 +29,8 @@ protected:
         }
     }
 
-    // The stand-in asks for a file's password once per process, so every test that types one
-    // works on a copy of its own.
+    // The stand-in remembers a file whose password was accepted for the process, so every test
+    // that types one works on a copy of its own.
     std::filesystem::path copyOf(const std::string& file, const std::string& as) const {
         const auto target = m_profile.dir().makeDir("copies") / as;
         std::filesystem::copy_file(kSamples / file, target);
@@ -64,34 +64,38 @@ TEST_F(PstDiscoveryTest, the_right_password_typed_in_the_masked_prompt_opens_the
 
 struct RefusedCase {
     const char* name;
-    std::optional<QString> typed;
-    const char* reason;
+    std::vector<std::optional<QString>> typed;
     friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PstPasswordRefusedTest : public PstDiscoveryTest,
                                public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(PstPasswordRefusedTest, a_wrong_or_cancelled_password_fails_discovery_with_the_reason) {
+// A wrong password is said and asked again; the default store given up stops discovery.
+TEST_P(PstPasswordRefusedTest, a_default_store_whose_password_is_given_up_fails_discovery) {
     const RefusedCase& c = GetParam();
     const auto file = copyOf("password.pst", std::string(c.name) + ".pst");
     m_profile.useStores({file});
-    ModalBox boxes(2);
-    boxes.typeIntoInput(c.typed);
+    ModalBox boxes(static_cast<int>(c.typed.size()) + 1);
+    boxes.typeIntoInputs(c.typed);
     TformMenuPrincipal form;
-    ASSERT_EQ(boxes.seen().size(), 2u);
-    const std::string shown = boxes.box(1).text.toStdString();
-    EXPECT_EQ(boxes.box(1).title, "Information");
+    ASSERT_EQ(boxes.seen().size(), c.typed.size() + 1);
+    for (std::size_t i = 1; i < c.typed.size(); ++i) {
+        EXPECT_TRUE(
+            boxes.box(i).text.startsWith(QStringLiteral("La contraseña escrita no es correcta.")))
+            << boxes.box(i).text.toStdString();
+    }
+    const std::string shown = boxes.box(c.typed.size()).text.toStdString();
+    EXPECT_EQ(boxes.box(c.typed.size()).title, "Information");
     EXPECT_NE(shown.find(file.string()), std::string::npos) << shown;
-    EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    EXPECT_NE(shown.find("y no se ha dado la contraseña"), std::string::npos) << shown;
     EXPECT_EQ(form.ui().txtCarpetaPersonal->text(), "Carpetas personales");
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, PstPasswordRefusedTest,
-                         ::testing::Values(RefusedCase{"wrong", QStringLiteral("contrasena"),
-                                                       "y la contraseña dada no es correcta"},
-                                           RefusedCase{"cancelled", std::nullopt,
-                                                       "y no se ha dado la contraseña"}),
+                         ::testing::Values(RefusedCase{"wrong_then_cancelled",
+                                                       {QStringLiteral("contrasena"), {}}},
+                                           RefusedCase{"cancelled", {std::nullopt}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PstDiscoveryTest, a_file_that_is_not_a_pst_fails_discovery_naming_the_file) {

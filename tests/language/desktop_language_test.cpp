@@ -72,7 +72,8 @@ TEST(DesktopLanguage, the_message_boxes_keep_their_english_caption_and_ok) {
 TEST(DesktopLanguage, the_password_prompt_is_spanish_on_any_desktop) {
     ModalBox box;
     box.typeIntoInput(std::nullopt);
-    outlook::prompt::PasswordDialog().askPassword("/datos/password.pst");
+    outlook::prompt::PasswordDialog().askPassword("/datos/password.pst",
+                                                  outlook::store::PasswordAsk::First);
     EXPECT_EQ(box.box().title, QStringLiteral("Contraseña del archivo de datos de Outlook"));
     EXPECT_EQ(box.box().buttons,
               (QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}));

@@ -23,7 +23,8 @@ const std::filesystem::path kSamples = TAVIMOR_SAMPLE_PST_DIR;
 
 class QuickQuick : public outlook::store::PasswordPrompt {
 public:
-    std::optional<std::string> askPassword(const std::filesystem::path&) override {
+    std::optional<std::string> askPassword(const std::filesystem::path&,
+                                           outlook::store::PasswordAsk) override {
         return "quickquick";
     }
 };

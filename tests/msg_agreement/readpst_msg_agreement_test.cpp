@@ -262,7 +262,9 @@ std::pair<std::vector<std::string>, std::vector<Entry>> expectedExport(const Sto
 class AnsweringPrompt : public outlook::store::PasswordPrompt {
 public:
     explicit AnsweringPrompt(std::string password) : m_password(std::move(password)) {}
-    std::optional<std::string> askPassword(const fs::path&) override { return m_password; }
+    std::optional<std::string> askPassword(const fs::path&, outlook::store::PasswordAsk) override {
+        return m_password;
+    }
 
 private:
     std::string m_password;

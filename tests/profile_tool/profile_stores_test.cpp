@@ -18,7 +18,8 @@ const std::filesystem::path kSamples = TAVIMOR_SAMPLE_PST_DIR;
 class CountingPrompt : public outlook::store::PasswordPrompt {
 public:
     explicit CountingPrompt(std::string answer) : m_answer(std::move(answer)) {}
-    std::optional<std::string> askPassword(const std::filesystem::path&) override {
+    std::optional<std::string> askPassword(const std::filesystem::path&,
+                                           outlook::store::PasswordAsk) override {
         ++asked;
         return m_answer;
     }

@@ -22,7 +22,8 @@ TEST(PasswordDialog, is_spanish_masked_names_the_file_and_gives_what_was_typed) 
          {std::optional<QString>(QStringLiteral("contraseña")), std::optional<QString>()}) {
         ModalBox box;
         box.typeIntoInput(typed);
-        const auto answer = prompt.askPassword("/datos/Outlook/password.pst");
+        const auto answer =
+            prompt.askPassword("/datos/Outlook/password.pst", outlook::store::PasswordAsk::First);
         EXPECT_EQ(box.box().title, QStringLiteral("Contraseña del archivo de datos de Outlook"));
         EXPECT_TRUE(box.box().masked);
         EXPECT_EQ(box.box().text, QStringLiteral("Escriba la contraseña del archivo de datos de "
@@ -49,7 +50,8 @@ TEST(PasswordDialog, names_its_field_for_a_screen_reader_by_what_it_asks_without
         box->reject();
     });
     look.start(10);
-    outlook::prompt::PasswordDialog().askPassword("/datos/Outlook/password.pst");
+    outlook::prompt::PasswordDialog().askPassword("/datos/Outlook/password.pst",
+                                                  outlook::store::PasswordAsk::First);
     EXPECT_EQ(controls,
               (std::vector<AccessibleControl>{
                   {"", "EditableText", "Escriba la contraseña del archivo de datos de Outlook"},

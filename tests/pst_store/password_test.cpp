@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "pst/password_gate.h"
 #include "pst/pst_store.h"
@@ -59,40 +62,60 @@ TEST_F(PasswordTest, right_password_opens_the_file) {
     EXPECT_EQ(prompt->askedFor()[0], std::filesystem::canonical(m_copy));
 }
 
-struct RefusalCase {
+using outlook::store::PasswordAsk;
+
+struct AnswersCase {
     const char* name;
-    std::optional<std::string> answer;
-    const char* saying;
-    const char* later;  // what opening it again in the same process says
-    friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+    std::vector<std::optional<std::string>> answers;
+    bool opens;
+    std::vector<PasswordAsk> asks;
+    friend void PrintTo(const AnswersCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class PasswordRefusalTest : public PasswordTest, public testing::WithParamInterface<RefusalCase> {};
+class PasswordAnswersTest : public PasswordTest, public testing::WithParamInterface<AnswersCase> {};
 
-TEST_P(PasswordRefusalTest, refusal_fails_now_and_later_without_asking_again) {
-    const auto prompt = install({GetParam().answer, std::string("password")});
-    const std::string first = failureOf(m_copy);
-    EXPECT_NE(first.find(m_copy.string()), std::string::npos) << first;
-    EXPECT_EQ(first, "El archivo de datos \"" + std::filesystem::canonical(m_copy).string() +
-                         "\" no se puede abrir: está protegido por contraseña" + GetParam().saying);
-
-    const std::string again = failureOf(m_copy);
-    EXPECT_NE(again.find(std::string("protegido por contraseña") + GetParam().later),
-              std::string::npos)
-        << again;
-    EXPECT_EQ(prompt->askedFor().size(), 1u) << "asked once per file and process";
+// A wrong password is said and asked for again until the right one or a cancel; it never lets
+// the file open.
+TEST_P(PasswordAnswersTest, a_wrong_password_is_asked_again_until_right_or_cancelled) {
+    const AnswersCase& c = GetParam();
+    const auto prompt = install(c.answers);
+    if (c.opens) {
+        EXPECT_EQ(openPstStore(m_copy)->root().name(), "password");
+    } else {
+        EXPECT_EQ(failureOf(m_copy),
+                  "El archivo de datos \"" + std::filesystem::canonical(m_copy).string() +
+                      "\" no se puede abrir: está protegido por contraseña y no se ha dado la "
+                      "contraseña");
+    }
+    EXPECT_EQ(prompt->asks(), c.asks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, PasswordRefusalTest,
-    testing::Values(RefusalCase{"WrongCase", std::string("Password"),
-                                " y la contraseña dada no es correcta",
-                                ", y la que se dio cuando se pidió no era correcta"},
-                    RefusalCase{"Empty", std::string(""), " y la contraseña dada no es correcta",
-                                ", y la que se dio cuando se pidió no era correcta"},
-                    RefusalCase{"Cancelled", std::nullopt, " y no se ha dado la contraseña",
-                                ", que no se dio cuando se pidió"}),
-    [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+    Answers, PasswordAnswersTest,
+    testing::Values(AnswersCase{"WrongCaseThenRight",
+                                {std::string("Password"), std::string("password")},
+                                true,
+                                {PasswordAsk::First, PasswordAsk::AfterWrong}},
+                    AnswersCase{
+                        "EmptyTwiceThenRight",
+                        {std::string(""), std::string(""), std::string("password")},
+                        true,
+                        {PasswordAsk::First, PasswordAsk::AfterWrong, PasswordAsk::AfterWrong}},
+                    AnswersCase{"WrongThenCancelled",
+                                {std::string("clave"), std::nullopt},
+                                false,
+                                {PasswordAsk::First, PasswordAsk::AfterWrong}},
+                    AnswersCase{"Cancelled", {std::nullopt}, false, {PasswordAsk::First}}),
+    [](const testing::TestParamInfo<AnswersCase>& param) { return std::string(param.param.name); });
+
+// A cancel is no verdict on the file: the next opening asks again, and the right password then
+// opens it.
+TEST_F(PasswordTest, a_cancelled_file_is_asked_for_again_at_its_next_opening) {
+    const auto prompt = install({std::nullopt, std::string("password")});
+    failureOf(m_copy);
+    EXPECT_EQ(openPstStore(m_copy)->root().name(), "password");
+    EXPECT_EQ(prompt->asks(), (std::vector<PasswordAsk>{PasswordAsk::First, PasswordAsk::First}));
+}
 
 TEST_F(PasswordTest, accepted_file_reopens_without_asking) {
     const auto prompt = install({std::string("password")});

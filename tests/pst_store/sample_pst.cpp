@@ -42,8 +42,10 @@ void SamplePstTest::SetUp() {
 ScriptedPrompt::ScriptedPrompt(std::vector<std::optional<std::string>> answers)
     : m_answers(std::move(answers)) {}
 
-std::optional<std::string> ScriptedPrompt::askPassword(const std::filesystem::path& file) {
+std::optional<std::string> ScriptedPrompt::askPassword(const std::filesystem::path& file,
+                                                       outlook::store::PasswordAsk ask) {
     m_askedFor.push_back(file);
+    m_asks.push_back(ask);
     if (m_askedFor.size() > m_answers.size()) return std::nullopt;
     return m_answers[m_askedFor.size() - 1];
 }

@@ -20,8 +20,8 @@ std::filesystem::path samplePst(std::string_view name);
 // The file's bytes, for copies with a fault written into a temporary directory.
 std::string readBytes(const std::filesystem::path& file);
 
-// Opens a sample file, answering its password prompt (if it asks) with the password given. Every
-// test gives protected samples their right password: a refusal would last for the process.
+// Opens a sample file, answering its password prompt (if it asks) with the password given. A file
+// once accepted opens without asking for the rest of the process.
 std::shared_ptr<const outlook::store::Store> openSample(
     std::string_view name, std::optional<std::string> password = std::nullopt);
 
@@ -34,18 +34,21 @@ protected:
     void SetUp() override;
 };
 
-// A prompt that hands out prepared answers in turn (nothing = the user cancelled) and records
-// which files it was asked about.
+// A prompt that hands out prepared answers in turn (nothing = the user cancelled; it cancels
+// once they run out) and records which files it was asked about, and how.
 class ScriptedPrompt : public outlook::store::PasswordPrompt {
 public:
     explicit ScriptedPrompt(std::vector<std::optional<std::string>> answers);
-    std::optional<std::string> askPassword(const std::filesystem::path& file) override;
+    std::optional<std::string> askPassword(const std::filesystem::path& file,
+                                           outlook::store::PasswordAsk ask) override;
 
     const std::vector<std::filesystem::path>& askedFor() const { return m_askedFor; }
+    const std::vector<outlook::store::PasswordAsk>& asks() const { return m_asks; }
 
 private:
     std::vector<std::optional<std::string>> m_answers;
     std::vector<std::filesystem::path> m_askedFor;
+    std::vector<outlook::store::PasswordAsk> m_asks;
 };
 
 // Installs a prompt for the life of the object, then puts back the one before it.

@@ -60,6 +60,11 @@ void ModalBox::typeIntoInput(std::optional<QString> text) {
     m_input = std::move(text);
 }
 
+void ModalBox::typeIntoInputs(std::vector<std::optional<QString>> texts) {
+    m_inputs.assign(texts.begin(), texts.end());
+    m_inTurn = true;
+}
+
 void ModalBox::handleOtherDialogs(std::function<void(QDialog&)> handler) {
     m_otherDialogs = std::move(handler);
 }
@@ -103,6 +108,10 @@ void ModalBox::answer(QWidget& box) {
     m_answered = &box;
     if (m_seen.size() >= m_expected) {
         ADD_FAILURE() << "unexpected modal box \"" << seen.title.toStdString() << "\"";
+        // Closed unanswered: a box that comes again at every answer would never end otherwise.
+        forceClose(box);
+        m_seen.push_back(std::move(seen));
+        return;
     }
     if (auto* message = qobject_cast<QMessageBox*>(&box)) {
         answerMessageBox(*message, seen);
@@ -112,8 +121,16 @@ void ModalBox::answer(QWidget& box) {
         for (const QPushButton* button : input->findChildren<QPushButton*>()) {
             seen.buttons << button->text();
         }
-        if (m_input) {
-            input->setTextValue(*m_input);
+        std::optional<QString> typed = m_input;
+        if (m_inTurn) {
+            typed.reset();
+            if (!m_inputs.empty()) {
+                typed = m_inputs.front();
+                m_inputs.pop_front();
+            }
+        }
+        if (typed) {
+            input->setTextValue(*typed);
             input->accept();
         } else {
             input->reject();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ public:
 
     // What to type into an input box before accepting it; nothing cancels it.
     void typeIntoInput(std::optional<QString> text);
+    // What to type into the input boxes in turn; once they are used up, the boxes are cancelled.
+    void typeIntoInputs(std::vector<std::optional<QString>> texts);
     void handleOtherDialogs(std::function<void(QDialog&)> handler);
 
     // Runs the event loop until that many boxes were answered; false when the time ran out.
@@ -70,6 +73,8 @@ private:
     std::size_t m_expected;
     Answer m_answer;
     std::optional<QString> m_input;
+    std::deque<std::optional<QString>> m_inputs;
+    bool m_inTurn = false;
     std::function<void(QDialog&)> m_otherDialogs;
     std::vector<SeenBox> m_seen;
     std::unique_ptr<QTimer> m_timer;

@@ -7,7 +7,8 @@
 
 namespace outlook::prompt {
 
-std::optional<std::string> PasswordDialog::askPassword(const std::filesystem::path& file) {
+std::optional<std::string> PasswordDialog::askPassword(const std::filesystem::path& file,
+                                                       store::PasswordAsk ask) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::nullopt;
     QInputDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -15,8 +16,12 @@ std::optional<std::string> PasswordDialog::askPassword(const std::filesystem::pa
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Password);
     const QString label = QString::fromUtf8(kPasswordLabel);
-    dialog.setLabelText(
-        QStringLiteral("%1:\n%2").arg(label, QFile::decodeName(QByteArray(file.c_str()))));
+    QString text =
+        QStringLiteral("%1:\n%2").arg(label, QFile::decodeName(QByteArray(file.c_str())));
+    if (ask == store::PasswordAsk::AfterWrong) {
+        text.prepend(QString::fromUtf8(kPasswordWrong) + QStringLiteral("\n\n"));
+    }
+    dialog.setLabelText(text);
     // Qt makes the label the field's buddy, so that a screen reader would read the whole of it,
     // colon and path included, as the field's name.
     if (auto* field = dialog.findChild<QLineEdit*>()) field->setAccessibleName(label);

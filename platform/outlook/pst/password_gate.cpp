@@ -17,10 +17,10 @@ namespace outlook::pst {
 
 namespace {
 
-enum class Verdict { Asking, Accepted, Wrong, NotGiven };
+// Only an accepted file is remembered, for the life of the process. A second opener of a file
+// whose prompt is still on screen waits for that answer instead of asking again.
+enum class Verdict { Asking, Accepted };
 
-// Answers per file for the life of the process. A second opener of a file whose prompt is still
-// on screen waits for that answer instead of asking again.
 struct Verdicts {
     std::mutex mutex;
     std::condition_variable decided;
@@ -29,15 +29,6 @@ struct Verdicts {
 
 constexpr std::string_view kNotGiven =
     "está protegido por contraseña y no se ha dado la contraseña";
-constexpr std::string_view kWrong =
-    "está protegido por contraseña y la contraseña dada no es correcta";
-// The prompt shows once per file and process; the user must start the program again to retry.
-constexpr std::string_view kNotGivenEarlier =
-    "está protegido por contraseña, que no se dio cuando se pidió. Cierre y "
-    "vuelva a abrir el programa para escribirla";
-constexpr std::string_view kWrongEarlier =
-    "está protegido por contraseña, y la que se dio cuando se pidió no era "
-    "correcta. Cierre y vuelva a abrir el programa para escribirla de nuevo";
 
 store::PasswordRequired locked(const std::filesystem::path& file, std::string_view why) {
     return store::PasswordRequired(cannotOpenError(file, why).what());
@@ -76,40 +67,48 @@ void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32
     Verdicts& all = verdicts();
     const std::string key = canonicalFile.string();
     std::unique_lock lock(all.mutex);
+    bool waited = false;
     all.decided.wait(lock, [&] {
         const auto it = all.byFile.find(key);
-        return it == all.byFile.end() || it->second != Verdict::Asking;
+        const bool asking = it != all.byFile.end() && it->second == Verdict::Asking;
+        waited = waited || asking;
+        return !asking;
     });
-    if (const auto it = all.byFile.find(key); it != all.byFile.end()) {
-        if (it->second == Verdict::Accepted) return;
-        throw locked(canonicalFile,
-                     it->second == Verdict::Wrong ? kWrongEarlier : kNotGivenEarlier);
-    }
+    if (all.byFile.contains(key)) return;
+    // The prompt another opener showed was cancelled a moment ago: the user has answered.
+    if (waited) throw locked(canonicalFile, kNotGiven);
     const auto prompt = store::passwordPrompt();
-    if (!prompt) {
-        throw locked(canonicalFile, kNotGiven);
-    }
+    if (!prompt) throw locked(canonicalFile, kNotGiven);
     all.byFile[key] = Verdict::Asking;
     lock.unlock();
 
-    std::optional<std::string> answer;
+    // As Outlook does, a wrong password is said and asked for again until the right one comes or
+    // the user gives up; a wrong one never opens the file for a later failure.
+    bool accepted = false;
+    store::PasswordAsk ask = store::PasswordAsk::First;
     try {
-        answer = prompt->askPassword(canonicalFile);
+        while (!accepted) {
+            std::optional<std::string> answer = prompt->askPassword(canonicalFile, ask);
+            if (!answer) break;
+            accepted = matches(*answer, checksum);
+            wipe(*answer);
+            ask = store::PasswordAsk::AfterWrong;
+        }
     } catch (...) {
         lock.lock();
         all.byFile.erase(key);
         all.decided.notify_all();
         throw;
     }
-    const bool given = answer.has_value();
-    const bool accepted = given && matches(*answer, checksum);
-    if (answer) wipe(*answer);
 
     lock.lock();
-    all.byFile[key] = accepted ? Verdict::Accepted : given ? Verdict::Wrong : Verdict::NotGiven;
+    if (accepted) {
+        all.byFile[key] = Verdict::Accepted;
+    } else {
+        all.byFile.erase(key);
+    }
     all.decided.notify_all();
-    if (accepted) return;
-    throw locked(canonicalFile, given ? kWrong : kNotGiven);
+    if (!accepted) throw locked(canonicalFile, kNotGiven);
 }
 
 }  // namespace outlook::pst

@@ -13,10 +13,11 @@ namespace outlook::pst {
 std::uint32_t passwordChecksum(std::string_view password);
 
 // Lets the file, protected by a password with this checksum, be opened, or throws
-// store::PasswordRequired saying why not. Asks through store::passwordPrompt() at most once per
-// process for each file (by its canonical path) and remembers only whether the answer was accepted,
-// so that reopening the file later neither asks again nor needs the password. Without a prompt
-// nothing is asked nor remembered. The password itself is wiped as soon as it has been checked.
+// store::PasswordRequired saying why not. Asks through store::passwordPrompt(), again after each
+// wrong password, until the right one is given or the user cancels. Only an accepted file (by its
+// canonical path) is remembered, so that reopening it later neither asks again nor needs the
+// password; a cancelled one is asked for at its next opening. Without a prompt nothing is asked.
+// Each password is wiped as soon as it has been checked.
 void unlockProtectedFile(const std::filesystem::path& canonicalFile, std::uint32_t checksum);
 
 }  // namespace outlook::pst
