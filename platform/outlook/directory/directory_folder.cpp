@@ -84,8 +84,7 @@ store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,
     // exactly one whole card.
     const std::vector<CardSpan> found = findCards(text);
     if (found.size() != 1 || found[0].problem != CardProblem::None || found[0].offset != 0) {
-        throw store::StoreError("No se puede leer la vCard" + where + ": " +
-                                std::string(kChangedSinceOpened));
+        throw cannotReadItemError("la vCard" + where, kChangedSinceOpened);
     }
     return readCardRecord(text);
 }

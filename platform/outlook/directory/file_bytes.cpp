@@ -34,7 +34,13 @@ std::string bufferFor(const std::filesystem::path& file, std::uint64_t length) {
 }  // namespace
 
 store::StoreError cannotReadError(const std::filesystem::path& file, std::string_view reason) {
-    std::string text = "No se puede leer " + pathForDisplay(file) + ": ";
+    return cannotReadItemError(pathForDisplay(file), reason);
+}
+
+store::StoreError cannotReadItemError(std::string_view what, std::string_view reason) {
+    std::string text = "No se puede leer ";
+    text += what;
+    text += ": ";
     text += reason;
     return store::StoreError(text);
 }

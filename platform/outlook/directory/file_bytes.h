@@ -11,6 +11,9 @@ namespace outlook::directory {
 
 // "No se puede leer FILE: REASON", the description of a file of the store that cannot be read.
 store::StoreError cannotReadError(const std::filesystem::path& file, std::string_view reason);
+// The same for an item, named in words that include its file: "No se puede leer el mensaje
+// FILE: REASON".
+store::StoreError cannotReadItemError(std::string_view what, std::string_view reason);
 
 // The bytes of a whole file; throws StoreError naming the file and the system's reason.
 std::string readFileBytes(const std::filesystem::path& file);

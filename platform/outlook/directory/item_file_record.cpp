@@ -13,8 +13,7 @@ store::ItemRecord readItemFileRecord(const std::filesystem::path& file) {
     try {
         return msg::readItemFile(bytes);
     } catch (const mapi::FormatError& failure) {
-        throw store::StoreError("No se puede leer el elemento de Outlook " + pathForDisplay(file) +
-                                ": " + failure.what());
+        throw cannotReadItemError("el elemento de Outlook " + pathForDisplay(file), failure.what());
     }
 }
 

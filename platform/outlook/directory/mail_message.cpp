@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "directory/file_bytes.h"
 #include "directory/gmime_objects.h"
 #include "directory/text_decoding.h"
 #include "mapi/format_error.h"
@@ -91,8 +92,9 @@ bool belongsToMessage(const tnef::TnefMessage& stream, GMimeMessage* message) {
 }
 
 std::string damagedWinmailText(const std::filesystem::path& file, std::string_view reason) {
-    return "No se puede leer el mensaje " + pathForDisplay(file) +
-           ": su winmail.dat está dañado (" + std::string(reason) + ")";
+    return cannotReadItemError("el mensaje " + pathForDisplay(file),
+                               "su winmail.dat está dañado (" + std::string(reason) + ")")
+        .what();
 }
 
 // A winmail.dat that belongs to the message gives its body, and the subject and sender that
@@ -142,8 +144,8 @@ std::string senderName(GMimeMessage* message) {
 store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::path& file) {
     gmime::Owned<GMimeMessage> message = gmime::parseMessage(bytes);
     if (!message) {
-        throw store::StoreError("No se puede leer el mensaje " + pathForDisplay(file) +
-                                ": no contiene ningún mensaje de correo que se pueda interpretar");
+        throw cannotReadItemError("el mensaje " + pathForDisplay(file),
+                                  "no contiene ningún mensaje de correo que se pueda interpretar");
     }
     store::ItemRecord record;
     record.kind = store::ItemKind::Mail;
