@@ -3,8 +3,7 @@
 
 #include "UnidadMenuPrincipal.h"
 #include "identity.h"
-#include "prompt/password_dialog.h"
-#include "store/password_prompt.h"
+#include "prompt/stand_in_windows.h"
 #include "vcl/application.h"
 
 int main() {
@@ -15,9 +14,9 @@ int main() {
     QCoreApplication::setApplicationVersion(QString::fromUtf8(identity::kVersion));
     QCoreApplication::setOrganizationName(QString::fromUtf8(identity::kCompanyName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendral-tavimor.xpm")));
-    // The stand-in Outlook has no window of its own; for a protected data file it asks through
-    // this one, as Outlook shows its own box.
-    outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
+    // The stand-in Outlook has no window of its own; it asks and tells through these, as Outlook
+    // shows its own boxes.
+    outlook::prompt::installStandInWindows();
     int exitCode = 0;
     {
         // Creating the form runs folder discovery, whose message box may show before the form.

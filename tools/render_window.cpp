@@ -14,8 +14,7 @@
 
 #include "UnidadMenuPrincipal.h"
 #include "identity.h"
-#include "prompt/password_dialog.h"
-#include "store/password_prompt.h"
+#include "prompt/stand_in_windows.h"
 #include "vcl/application.h"
 #include "widget_png.h"
 
@@ -46,7 +45,7 @@ int main(int argc, char** argv) {
     application.initialize();
     application.setTitle(identity::kProductName);
     // As the program's start: a protected data file is asked for, and the box answered below.
-    outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
+    outlook::prompt::installStandInWindows();
 
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&folder] { answerBoxes(folder); });

@@ -1,13 +1,13 @@
 // The main() of the test programs with widgets: GoogleTest inside the program's own application
 // object, so that exceptions from event handlers reach the same error box as in the program, and
-// the stand-in Outlook given the program's password prompt, as the program's start gives it.
+// the stand-in Outlook given the program's password prompt and its box for stores left out, as the
+// program's start gives them.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "identity.h"
-#include "prompt/password_dialog.h"
-#include "store/password_prompt.h"
+#include "prompt/stand_in_windows.h"
 #include "support/modal_box.h"
 #include "vcl/application.h"
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     vcl::Application application;
     application.initialize();
     application.setTitle(identity::kProductName);
-    outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
+    outlook::prompt::installStandInWindows();
     testing_support::guardAgainstStrayBoxes();
     const int result = RUN_ALL_TESTS();
     application.finalize();

@@ -1,9 +1,9 @@
 #include "com/dispatch_object.h"
 #include "server/arguments.h"
 #include "server/object_model.h"
+#include "server/opened_stores.h"
 #include "server/profile.h"
 #include "server/server_object.h"
-#include "server/store_cache.h"
 #include "text/code_page.h"
 
 namespace outlook::server {
@@ -43,9 +43,7 @@ private:
         }
         // Every connection reads the profile again, so an edited profile applies at the next
         // command; the stores themselves stay open between connections.
-        std::vector<StorePtr> stores;
-        for (const auto& path : readProfile(profileLocation())) stores.push_back(openStore(path));
-        return makeNamespace(std::move(stores));
+        return makeNamespace(openProfileStores(readProfile(profileLocation())));
     }
 };
 

@@ -80,4 +80,10 @@ std::string profileToMendText(std::string_view whatIsWrong) {
     return text;
 }
 
+std::string_view withoutProfileToMend(std::string_view description) {
+    const std::string ending = profileToMendText("");
+    if (description.ends_with(ending)) description.remove_suffix(ending.size());
+    return description;
+}
+
 }  // namespace outlook::store

@@ -25,5 +25,7 @@ inline constexpr std::string_view kProfileToolName = "Perfil de Quendral Tavimor
 
 // What is wrong with a line of the profile, followed by where to correct it.
 std::string profileToMendText(std::string_view whatIsWrong);
+// The description without that ending, for a text that says where to correct it once for all.
+std::string_view withoutProfileToMend(std::string_view description);
 
 }  // namespace outlook::store
