@@ -55,7 +55,8 @@ public:
     void moveDown(std::size_t index);
 
     // Opens a protected store through the password prompt that is installed, to learn its name.
-    // The prompt shows at most once per file in a session, as in the main program.
+    // A wrong password is asked for again; a cancelled one leaves the store protected, to be
+    // unlocked at the next call.
     void unlock(std::size_t index);
 
 private:

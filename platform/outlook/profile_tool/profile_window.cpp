@@ -203,8 +203,62 @@ bool ProfileWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProfileWindow::closeEvent(QCloseEvent* event) {
+    if (!keepOrRemoveUnreadable()) {
+        event->ignore();
+        return;
+    }
     if (m_find) m_find->close();
     QWidget::closeEvent(event);
+}
+
+// Every change is written at once, so a store that cannot be read is in the profile already; the
+// user decides, seeing each one named, whether it stays there when the tool closes. False when
+// the tool is to stay open.
+bool ProfileWindow::keepOrRemoveUnreadable() {
+    std::vector<std::size_t> unreadable;
+    QStringList named;
+    const auto& entries = m_stores.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].state != StoreState::Unreadable) continue;
+        unreadable.push_back(i);
+        named << QStringLiteral("• ") +
+                     QString::fromUtf8(store::withoutProfileToMend(entries[i].detail));
+    }
+    if (unreadable.empty()) return true;
+    const bool one = unreadable.size() == 1;
+    QMessageBox question(
+        QMessageBox::Question, windowTitle(),
+        (one ? QStringLiteral("Este almacén del perfil no se puede leer:\n\n")
+             : QStringLiteral("Estos almacenes del perfil no se pueden leer:\n\n")) +
+            named.join(QStringLiteral("\n")) +
+            (one ? QStringLiteral("\n\n¿Quiere mantenerlo en el perfil? "
+                                  "Manténgalo si el disco o el archivo volverán "
+                                  "a estar; el programa seguirá sin él mientras "
+                                  "tanto.")
+                 : QStringLiteral("\n\n¿Quiere mantenerlos en el perfil? "
+                                  "Manténgalos si los discos o los archivos "
+                                  "volverán a estar; el programa seguirá sin "
+                                  "ellos mientras tanto.")),
+        QMessageBox::NoButton, this);
+    question.setTextFormat(Qt::PlainText);
+    QPushButton* keep = question.addButton(QStringLiteral("&Mantener"), QMessageBox::YesRole);
+    QPushButton* remove =
+        question.addButton(QStringLiteral("&Quitar del perfil"), QMessageBox::DestructiveRole);
+    QPushButton* stay = question.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    question.setDefaultButton(keep);
+    question.setEscapeButton(stay);
+    question.exec();
+    if (question.clickedButton() == keep) return true;
+    if (question.clickedButton() != remove) return false;
+    try {
+        for (auto i = unreadable.rbegin(); i != unreadable.rend(); ++i) m_stores.remove(*i);
+    } catch (const std::exception& error) {
+        showFailure(error);
+        refill(std::nullopt);
+        return false;
+    }
+    refill(m_stores.entries().empty() ? std::nullopt : std::optional<std::size_t>(0));
+    return true;
 }
 
 // Runs a change on the selected store and keeps the selection on that store where it went.
@@ -252,7 +306,9 @@ void ProfileWindow::updateButtons() {
     m_ui->down->setEnabled(index && *index + 1 < count);
     m_ui->unlock->setEnabled(index && m_stores.entries()[*index].state == StoreState::Protected);
     QString detail;
-    if (index) {
+    if (count == 0) {
+        detail = QString::fromUtf8(kEmptyProfileHint);
+    } else if (index) {
         const StoreEntry& entry = m_stores.entries()[*index];
         if (entry.state == StoreState::Protected) {
             detail = QStringLiteral(

@@ -21,6 +21,12 @@ namespace outlook::profile_tool {
 
 class FindDialog;
 
+// Under the list of an empty profile: how to begin.
+inline constexpr const char* kEmptyProfileHint =
+    "El perfil no tiene ningún almacén. Para empezar, añada su archivo de datos de Outlook (.pst "
+    "u .ost) con «Añadir archivo…», una carpeta de almacén con «Añadir carpeta…», o deje que la "
+    "herramienta los busque con «Buscar archivos de Outlook…».";
+
 // The profile tool's window: the stores in order with their names and states, and the buttons
 // that change the list. Every change is saved at once. Files and folders dropped onto the list
 // are added as the add buttons would add them.
@@ -46,7 +52,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing the tool stops a search that is still going.
+    // Closing the tool asks whether stores that cannot be read stay in the profile, and stops a
+    // search that is still going.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -58,6 +65,7 @@ private:
     void updateButtons();
     std::optional<std::size_t> selected() const;
     void showFailure(const std::exception& error);
+    bool keepOrRemoveUnreadable();
 
     std::unique_ptr<Ui::ProfileWindow> m_ui;
     ProfileStores& m_stores;
