@@ -1,8 +1,17 @@
 #include "vcl/save_dialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
 #include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <algorithm>
+#include <fstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,6 +67,78 @@ std::filesystem::path toPath(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }
 
+// Windows opens a save dialog whose initial folder is unset in the folder the program saved to
+// last, which it keeps between runs; here that folder is kept in the user's configuration,
+// beside the profile of the stand-in Outlook.
+std::filesystem::path lastFolderFile() {
+    return toPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) /
+           "quendral-tavimor" / "last-save-folder";
+}
+
+// The folder saved to last while it is still there, else the user's documents folder, else the
+// home folder.
+QString initialFolder() {
+    std::ifstream in(lastFolderFile(), std::ios::binary);
+    std::string last;
+    if (in && std::getline(in, last) && !last.empty()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(last, error)) return nameOf(last);
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+// A folder that cannot be remembered is no reason to fail the save: the next dialog opens in
+// the documents folder instead.
+void rememberFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path file = lastFolderFile();
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return;
+    const std::filesystem::path temporary = file.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << folder.string() << '\n';
+        if (!out.flush()) {
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) std::filesystem::remove(temporary, error);
+}
+
+// Qt's catalogue leaves the list's kind of a folder in English ("Folder").
+class SpanishFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Carpeta");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Archivo")
+                                : QStringLiteral("Archivo %1").arg(suffix.toUpper());
+    }
+};
+
+// Qt's dialog opens at a size that cuts the columns' titles and the side bar's places; a wider
+// one shows them whole, as Windows' own dialog does.
+void sizeToShowEverything(QFileDialog& dialog) {
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setMinimumSectionSize(60);
+        header->resizeSection(0, 260);
+        for (int column = 1; column < header->count(); ++column) {
+            const int title = header->fontMetrics().horizontalAdvance(
+                                  header->model()->headerData(column, Qt::Horizontal).toString()) +
+                              24;
+            header->resizeSection(column, std::max(header->sectionSize(column), title));
+        }
+    }
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({170, 640});
+    }
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 480)));
+}
+
 }  // namespace
 
 void SaveDialog::setFilter(std::string_view filter) {
@@ -73,6 +154,8 @@ void SaveDialog::setFilter(std::string_view filter) {
 
 bool SaveDialog::execute(QWidget* owner) {
     keepNoQtSettings();
+    // Made before the dialog, whose model asks it from a thread of its own until the dialog goes.
+    SpanishFileTypes types;
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -91,15 +174,19 @@ bool SaveDialog::execute(QWidget* owner) {
         }
     }
     dialog.setDefaultSuffix(toQString(m_defaultExt));
+    dialog.setIconProvider(&types);
+    dialog.setDirectory(initialFolder());
     if (!m_fileName.empty()) dialog.selectFile(nameOf(m_fileName));
+    sizeToShowEverything(dialog);
     const bool sizing = m_options.testFlag(Option::EnableSizing);
     dialog.setSizeGripEnabled(sizing);
-    if (!sizing) dialog.setFixedSize(dialog.sizeHint());
+    if (!sizing) dialog.setFixedSize(dialog.size());
 
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     m_fileName = toPath(chosen.first());
+    rememberFolder(m_fileName.parent_path());
     // With the patterns hidden, Qt 6.4 answers with the text shown rather than the filter.
     const QString selected = dialog.selectedNameFilter();
     qsizetype filter = m_nameFilters.indexOf(selected);

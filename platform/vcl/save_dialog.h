@@ -11,8 +11,11 @@ class QWidget;
 namespace vcl {
 
 // VCL's TSaveDialog, shown as Qt's own file dialog rather than the desktop's, so that it behaves
-// the same everywhere. It is made anew for each execute() and keeps nothing on disk: neither the
-// folders visited nor their history outlive the program.
+// the same everywhere. It is made anew for each execute(). Like Windows' dialog without an
+// initial folder it opens where the program saved last, else in the user's documents folder;
+// that one folder is kept between runs, in the user's configuration
+// ($XDG_CONFIG_HOME/quendral-tavimor/last-save-folder). Nothing else of it outlives the program:
+// neither the folders visited nor their history.
 //
 // Texts (title, filter, default extension) are Windows-1252. The file name is a path, as the
 // file system spells it, since a folder's name need not fit in Windows-1252.

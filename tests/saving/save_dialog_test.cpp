@@ -1,5 +1,6 @@
-// vcl::SaveDialog on its own: VCL's filters as Qt shows and applies them, and nothing of the
-// dialog left on disk.
+// vcl::SaveDialog on its own: VCL's filters as Qt shows and applies them, the folder it opens in,
+// what it shows at the size it opens with, and nothing of the dialog left on disk but the folder
+// saved to last.
 #include "vcl/save_dialog.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/modal_box.h"
@@ -111,6 +113,92 @@ TEST(SaveDialog, cancelling_keeps_the_file_name_and_the_filter_index) {
     EXPECT_EQ(dialog.filterIndex(), 1);
 }
 
+// The user's folders of a test: HOME and XDG_CONFIG_HOME below a temporary folder, with a
+// documents folder, for the life of the object.
+class UserFolders {
+public:
+    UserFolders() {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            m_previous.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        m_documents = m_dir.makeDir("home/Documents");
+        setenv("HOME", (m_dir.path() / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_dir.path() / "config").c_str(), 1);
+    }
+    ~UserFolders() {
+        for (const auto& [name, value] : m_previous) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    UserFolders(const UserFolders&) = delete;
+    UserFolders& operator=(const UserFolders&) = delete;
+
+    const testing_support::TempDir& dir() const { return m_dir; }
+    const fs::path& documents() const { return m_documents; }
+    fs::path remembered() const {
+        return m_dir.path() / "config" / "quendral-tavimor" / "last-save-folder";
+    }
+
+private:
+    testing_support::TempDir m_dir;
+    fs::path m_documents;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_previous;
+};
+
+QString qtPath(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Each dialog is made anew, as at a later run: only the file kept in the user's configuration
+// carries the folder over.
+TEST(SaveDialog, opens_in_the_documents_folder_then_where_the_user_saved_last) {
+    const UserFolders user;
+    const fs::path reports = user.dir().makeDir("informes");
+    ModalBox box(3);
+    SaveDialogUser dialogs(
+        box, {saveIn(reports, QStringLiteral("Contactos.txt")), cancelledIn({}), cancelledIn({})});
+    vcl::SaveDialog first;
+    EXPECT_TRUE(first.execute(nullptr));
+    EXPECT_EQ(dialogs.dialog(0).openedIn, qtPath(user.documents()));
+    EXPECT_EQ(testing_support::contentsOf(user.remembered()), reports.string() + "\n");
+
+    EXPECT_FALSE(vcl::SaveDialog().execute(nullptr));
+    EXPECT_EQ(dialogs.dialog(1).openedIn, qtPath(reports));
+
+    // A folder that has gone since, as a disk taken out, gives the documents folder again.
+    fs::remove_all(reports);
+    EXPECT_FALSE(vcl::SaveDialog().execute(nullptr));
+    EXPECT_EQ(dialogs.dialog(2).openedIn, qtPath(user.documents()));
+}
+
+TEST(SaveDialog, opens_wide_enough_for_its_columns_and_names_each_kind_in_spanish) {
+    const UserFolders user;
+    user.dir().write("home/Documents/notas.txt", "");
+    user.dir().write("home/Documents/LEEME", "");
+    user.dir().makeDir("home/Documents/Viejos");
+    vcl::SaveDialog dialog;
+    dialog.setFilter("Todos los ficheros|*.*");
+    dialog.setOptions(vcl::SaveDialog::Option::EnableSizing);
+    Choice look = cancelledIn({});
+    look.waitToList = QStringList{"LEEME", "Viejos", "notas.txt"};
+    ModalBox box;
+    SaveDialogUser seeing(box, {look});
+    EXPECT_FALSE(dialog.execute(nullptr));
+    const auto seen = seeing.dialog();
+    EXPECT_GE(seen.size.width(), 820);
+    for (const QString& column : seen.columns) {
+        EXPECT_FALSE(column.endsWith(QStringLiteral(" (cortado)"))) << column.toStdString();
+    }
+    EXPECT_EQ(seen.columns.size(), 4);
+    EXPECT_EQ(seen.types,
+              (QStringList{"LEEME: Archivo", "Viejos: Carpeta", "notas.txt: Archivo TXT"}));
+}
+
 // What the helper process does with a file dialog, named by TAVIMOR_SETTINGS_PROBE:
 // "save_dialog" saves a file through vcl::SaveDialog in TAVIMOR_SETTINGS_OUT after visiting a
 // folder; "qt_file_dialog" opens and cancels Qt's own dialog, to show that it would write.
@@ -179,11 +267,17 @@ TEST_P(SettingsFiles, none_appear_after_using_the_save_dialog) {
     ASSERT_EQ(helper.exitCode(), 0) << helper.readAllStandardOutput().toStdString();
     EXPECT_TRUE(filesBelow(home).empty());
     EXPECT_EQ(filesBelow(config), c.configFiles);
+    if (!c.configFiles.empty() && c.configFiles.back() == "quendral-tavimor/last-save-folder") {
+        EXPECT_EQ(testing_support::contentsOf(config / c.configFiles.back()),
+                  (dir.path() / "out").string() + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, SettingsFiles,
-    ::testing::Values(SettingsCase{"save_dialog", {}},
+    // The folder saved to last is all that the program's own dialog keeps.
+    ::testing::Values(SettingsCase{"save_dialog",
+                                   {"quendral-tavimor", "quendral-tavimor/last-save-folder"}},
                       // The same check catches Qt's own dialog writing its settings.
                       SettingsCase{"qt_file_dialog", {"QtProject.conf"}}),
     [](const auto& param) { return std::string(param.param.probe); });

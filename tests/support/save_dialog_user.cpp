@@ -7,11 +7,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace testing_support {
 
@@ -47,6 +49,20 @@ QStringList listing(const QFileDialog& dialog) {
     return names;
 }
 
+// "name: type" of each file the folder lists, sorted.
+QStringList typesListed(const QFileDialog& dialog) {
+    QStringList types;
+    const auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model) return types;
+    const QModelIndex folder = model->index(dialog.directory().absolutePath());
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        types << model->index(row, 0, folder).data().toString() + QStringLiteral(": ") +
+                     model->index(row, 2, folder).data().toString();
+    }
+    types.sort();
+    return types;
+}
+
 void pickRow(QComboBox& types, int row) {
     while (types.currentIndex() < row) QTest::keyClick(&types, Qt::Key_Down);
     while (types.currentIndex() > row) QTest::keyClick(&types, Qt::Key_Up);
@@ -66,6 +82,18 @@ SeenDialog look(const QFileDialog& dialog) {
     seen.applicationModal = dialog.windowModality() == Qt::ApplicationModal;
     seen.sizeGrip = dialog.isSizeGripEnabled();
     seen.fixedSize = dialog.minimumSize() == dialog.maximumSize();
+    seen.openedIn = dialog.directory().absolutePath();
+    seen.size = dialog.size();
+    if (const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QHeaderView* header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+            // A title wider than its column shows cut.
+            const bool cut =
+                header->fontMetrics().horizontalAdvance(title) + 8 > header->sectionSize(column);
+            seen.columns << (cut ? title + QStringLiteral(" (cortado)") : title);
+        }
+    }
     return seen;
 }
 
@@ -83,6 +111,7 @@ void act(QFileDialog& dialog, const Choice& choice, SeenDialog& seen) {
             seen.listed = listing(dialog);
             return seen.listed == *choice.waitToList;
         });
+        seen.types = typesListed(dialog);
     }
     if (choice.cancel) {
         dialog.reject();

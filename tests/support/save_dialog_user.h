@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
@@ -22,6 +23,13 @@ struct SeenDialog {
     bool applicationModal = false;
     bool sizeGrip = false;
     bool fixedSize = false;
+    // The folder it opened in, and its size then.
+    QString openedIn;
+    QSize size;
+    // The titles of the list's columns, " (cortado)" after each one its column cuts.
+    QStringList columns;
+    // "name: type" of each entry of the folder, once it listed waitToList.
+    QStringList types;
     QStringList listed;
 };
 
