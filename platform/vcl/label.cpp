@@ -1,12 +1,43 @@
 #include "vcl/label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 
 #include "vcl/qt_text.h"
 
 namespace vcl {
 
+namespace {
+
+// What a screen reader reads of a label: the text it shows, and nothing when it shows nothing.
+// Qt's own version names an empty label after the group box around it, so that the progress
+// captions, empty at rest, were heard as "Opciones".
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    static QAccessibleInterface* create(const QString& className, QObject* object) {
+        if (className != QLatin1String("vcl::Label")) return nullptr;
+        auto* label = qobject_cast<Label*>(object);
+        return label ? new LabelAccessible(label) : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* label = static_cast<const Label*>(widget());
+        if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+        return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+    }
+};
+
+}  // namespace
+
 Label::Label(QWidget* parent) : QLabel(parent) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&LabelAccessible::create);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setTextFormat(Qt::PlainText);
 }
 

@@ -7,7 +7,8 @@
 namespace vcl {
 
 // A label whose caption is the system's text, shown as written (never read as HTML), and which
-// reports a click as VCL's OnClick does.
+// reports a click as VCL's OnClick does. A screen reader reads it by what it shows, an empty
+// caption as nothing.
 //
 // Its painting can be held back. While held, a new caption is only kept: putting a text into a
 // QLabel converts it, asks the layout to look again and posts events, which cost more than

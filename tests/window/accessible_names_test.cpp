@@ -5,6 +5,7 @@
 #include <QAccessible>
 
 #include "support/accessible_controls.h"
+#include "vcl/label.h"
 #include "window/form_without_outlook.h"
 
 namespace {
@@ -55,6 +56,23 @@ TEST(AccessibleNames, each_control_of_the_window_is_named_by_its_label_or_what_i
         QAccessible::queryAccessibleInterface(window.form.ui().txtCarpetaPersonal);
     ASSERT_NE(folders, nullptr);
     EXPECT_EQ(folders->text(QAccessible::Value), QStringLiteral("Carpetas personales"));
+}
+
+// The progress captions are empty at rest: a screen reader hears nothing of them, never the
+// title of the group box around them, and what they show once they show something.
+TEST(AccessibleNames, each_label_is_named_by_what_it_shows_and_an_empty_one_by_nothing) {
+    FormWithoutOutlook window;
+    const auto nameOf = [](QWidget* widget) {
+        const auto* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    auto& ui = window.form.ui();
+    for (vcl::Label* label : {ui.lInfoContactos, ui.lInfoProgresoEmail, ui.lInfoProgresoEmail2,
+                              ui.lInfoEmailEncontrados, ui.lInfoEmailEncontrados2}) {
+        EXPECT_EQ(nameOf(label), QString()) << label->objectName().toStdString();
+    }
+    ui.lInfoProgresoEmail->setCaption("Buscando en email 3 de 10");
+    EXPECT_EQ(nameOf(ui.lInfoProgresoEmail), QStringLiteral("Buscando en email 3 de 10"));
 }
 
 }  // namespace
