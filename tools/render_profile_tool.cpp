@@ -2,24 +2,31 @@
 // folder given: the window, the search while it runs and when it is over, and the window with
 // the files it added. The search looks at a disk from Windows made in a temporary folder, with
 // copies of the sample files when the samples folder is given, and then at /usr, so that it is
-// still going when it is grabbed.
+// still going when it is grabbed. Then an empty profile, a wrong password asked again, and the
+// question at closing about stores that cannot be read.
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "profile_tool/find_dialog.h"
 #include "profile_tool/profile_stores.h"
 #include "profile_tool/profile_window.h"
+#include "prompt/password_dialog.h"
+#include "store/password_prompt.h"
 #include "widget_png.h"
 
 namespace {
@@ -107,5 +114,55 @@ int main(int argc, char** argv) {
     ok = render::saveWidgetPng(dialog, out, "find-anadidos.png") && ok;
     dialog.close();
     ok = render::saveWidgetPng(window, out, "find-perfil.png") && ok;
+
+    // An empty profile, with its hint under the list.
+    const fs::path emptyLocation = top / "config-vacio/quendral-tavimor/profile";
+    fs::create_directories(emptyLocation.parent_path());
+    std::ofstream(emptyLocation) << "";
+    ProfileStores none(emptyLocation, {});
+    ProfileWindow empty(none);
+    empty.show();
+    ok = QTest::qWaitForWindowExposed(&empty) &&
+         render::saveWidgetPng(empty, out, "perfil-vacio.png") && ok;
+    empty.hide();
+
+    // A protected file given a wrong password, then the right one; then the question at
+    // closing, for a file that is not there and one that is no data file.
+    const fs::path otherLocation = top / "config-otro/quendral-tavimor/profile";
+    fs::create_directories(otherLocation.parent_path());
+    const fs::path locked = ana / "Documents/Outlook Files/Protegido.pst";
+    put(locked, sample("password.pst"), "SM", 23);
+    std::ofstream(otherLocation) << locked.string() << '\n'
+                                 << (top / "media/usb/Archivo 2015.pst").string() << '\n'
+                                 << (ana / "Documents/receta.pst").string() << '\n';
+    outlook::store::setPasswordPrompt(std::make_shared<outlook::prompt::PasswordDialog>());
+    int boxes = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        ++boxes;
+        if (auto* input = qobject_cast<QInputDialog*>(box)) {
+            if (boxes == 2)
+                ok = render::saveWidgetPng(*input, out, "contrasena-otra-vez.png") && ok;
+            input->setTextValue(boxes == 1 ? QStringLiteral("clave") : QStringLiteral("password"));
+            input->accept();
+        } else if (auto* question = qobject_cast<QMessageBox*>(box)) {
+            ok = render::saveWidgetPng(*question, out, "pregunta-cerrar.png") && ok;
+            for (QAbstractButton* b : question->buttons()) {
+                if (b->text() == QStringLiteral("&Mantener")) b->click();
+            }
+        }
+    });
+    answering.start(50);
+    ProfileStores other(otherLocation, {});
+    ProfileWindow tool(other);
+    tool.show();
+    if (!QTest::qWaitForWindowExposed(&tool)) return 1;
+    tool.list()->setCurrentItem(tool.list()->topLevelItem(0));
+    button(tool, QStringLiteral("&Escribir contraseña…"))->click();
+    ok = render::saveWidgetPng(tool, out, "perfil-desbloqueado.png") && ok;
+    tool.close();
+    ok = boxes == 3 && ok;
     return ok ? 0 : 1;
 }

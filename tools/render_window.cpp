@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
     ui.PageControl1->setCurrentWidget(ui.TabSheet1);
     ok = render::saveWidgetPng(form, folder, "obtener-contactos-ampliada.png") && ok;
 
+    // The save dialog at the size it opens with, grabbed and closed by the box answerer.
+    form.Button1Click();
+
     application.finalize();
     return ok ? 0 : 1;
 }

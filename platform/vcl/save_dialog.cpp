@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -108,7 +109,8 @@ void rememberFolder(const std::filesystem::path& folder) {
     if (error) std::filesystem::remove(temporary, error);
 }
 
-// Qt's catalogue leaves the list's kind of a folder in English ("Folder").
+// On a Spanish desktop Qt's catalogue leaves the list's kind of a folder in English ("Folder");
+// elsewhere the dialog keeps Qt's words, in the desktop's language like the rest of it.
 class SpanishFileTypes : public QFileIconProvider {
 public:
     QString type(const QFileInfo& info) const override {
@@ -174,7 +176,7 @@ bool SaveDialog::execute(QWidget* owner) {
         }
     }
     dialog.setDefaultSuffix(toQString(m_defaultExt));
-    dialog.setIconProvider(&types);
+    if (QLocale::system().language() == QLocale::Spanish) dialog.setIconProvider(&types);
     dialog.setDirectory(initialFolder());
     if (!m_fileName.empty()) dialog.selectFile(nameOf(m_fileName));
     sizeToShowEverything(dialog);

@@ -11,6 +11,8 @@
 
 #include "prompt/password_dialog.h"
 #include "support/modal_box.h"
+#include "support/save_dialog_user.h"
+#include "support/temp_dir.h"
 #include "vcl/message_box.h"
 #include "vcl/save_dialog.h"
 
@@ -60,6 +62,25 @@ TEST(DesktopLanguage, the_save_dialog_speaks_the_desktops_language) {
         EXPECT_EQ(seen.lookIn, QStringLiteral("Look in:"));
         EXPECT_EQ(seen.fileName, QStringLiteral("File &name:"));
     }
+}
+
+// Qt's catalogue has no Spanish for the kind of a folder; the dialog gives its own words there.
+TEST(DesktopLanguage, the_save_dialog_names_each_kind_of_file_in_the_desktops_language) {
+    testing_support::TempDir dir;
+    dir.write("notas.txt", "");
+    dir.write("LEEME", "");
+    dir.makeDir("Viejos");
+    vcl::SaveDialog dialog;
+    dialog.setFilter("Todos los ficheros|*.*");
+    testing_support::Choice look = testing_support::cancelledIn(dir.path());
+    look.waitToList = QStringList{"LEEME", "Viejos", "notas.txt"};
+    ModalBox box;
+    testing_support::SaveDialogUser user(box, {look});
+    EXPECT_FALSE(dialog.execute(nullptr));
+    EXPECT_EQ(user.dialog().types,
+              spanishDesktop()
+                  ? (QStringList{"LEEME: Archivo", "Viejos: Carpeta", "notas.txt: Archivo TXT"})
+                  : (QStringList{"LEEME: File", "Viejos: Folder", "notas.txt: txt File"}));
 }
 
 TEST(DesktopLanguage, the_message_boxes_keep_their_english_caption_and_ok) {
