@@ -114,10 +114,7 @@ void rememberFolder(const std::filesystem::path& folder) {
 class SpanishFileTypes : public QFileIconProvider {
 public:
     QString type(const QFileInfo& info) const override {
-        if (info.isDir()) return QStringLiteral("Carpeta");
-        const QString suffix = info.suffix();
-        return suffix.isEmpty() ? QStringLiteral("Archivo")
-                                : QStringLiteral("Archivo %1").arg(suffix.toUpper());
+        return info.isDir() ? QStringLiteral("Carpeta") : QFileIconProvider::type(info);
     }
 };
 

@@ -3,12 +3,10 @@
 // profile.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <memory>
@@ -115,38 +113,6 @@ struct CloseCase {
 
 class ClosingTheTool : public ToolWithPrompt, public ::testing::WithParamInterface<CloseCase> {};
 
-// Clicks the button of that text in the next message box, once it shows, and keeps its text.
-class QuestionAnswer {
-public:
-    explicit QuestionAnswer(QString button) : m_button(std::move(button)) {
-        QObject::connect(&m_look, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            m_look.stop();
-            m_text = box->text();
-            for (QAbstractButton* b : box->buttons()) {
-                m_buttons << b->text();
-                if (b->text() == m_button) m_toClick = b;
-            }
-            if (m_toClick) {
-                m_toClick->click();
-            } else {
-                box->reject();
-            }
-        });
-        m_look.start(10);
-    }
-    QString text() const { return m_text; }
-    QStringList buttons() const { return m_buttons; }
-
-private:
-    QString m_button;
-    QTimer m_look;
-    QString m_text;
-    QStringList m_buttons;
-    QAbstractButton* m_toClick = nullptr;
-};
-
 TEST_P(ClosingTheTool, asks_first_whether_the_stores_it_cannot_read_stay_naming_them) {
     const CloseCase& c = GetParam();
     m_dir.write("Correo/Entrada/1.eml", "Subject: hola\n\ncuerpo\n");
@@ -157,9 +123,12 @@ TEST_P(ClosingTheTool, asks_first_whether_the_stores_it_cannot_read_stay_naming_
     const auto window = openTool(profile);
     const fs::path location = m_stores->location();
 
-    QuestionAnswer answer(QString::fromUtf8(c.answer));
+    ModalBox question;
+    question.clickButton(QString::fromUtf8(c.answer));
     window->close();
-    EXPECT_EQ(answer.text().toStdString(),
+    ASSERT_EQ(question.seen().size(), 1u);
+    EXPECT_EQ(question.box().icon, QMessageBox::Question);
+    EXPECT_EQ(question.box().text.toStdString(),
               "Estos almacenes del perfil no se pueden leer:\n\n• El almacén \"" +
                   missing.string() +
                   "\" del perfil de Outlook no existe\n• El archivo de datos \"" + junk.string() +
@@ -167,7 +136,7 @@ TEST_P(ClosingTheTool, asks_first_whether_the_stores_it_cannot_read_stay_naming_
                   "¿Quiere mantenerlos en el perfil? Manténgalos si los discos o los archivos "
                   "volverán a estar; el programa seguirá sin ellos mientras tanto.");
     // In the order the box lays them out.
-    EXPECT_EQ(answer.buttons(), (QStringList{"Cancelar", "&Quitar del perfil", "&Mantener"}));
+    EXPECT_EQ(question.box().buttons, (QStringList{"Cancelar", "&Quitar del perfil", "&Mantener"}));
     EXPECT_EQ(window->isVisible(), !c.closes);
     EXPECT_EQ(contentsOf(location), c.keeps ? profile : (m_dir.path() / "Correo").string() + "\n");
 }

@@ -65,6 +65,10 @@ void ModalBox::typeIntoInputs(std::vector<std::optional<QString>> texts) {
     m_inTurn = true;
 }
 
+void ModalBox::clickButton(QString text) {
+    m_button = std::move(text);
+}
+
 void ModalBox::handleOtherDialogs(std::function<void(QDialog&)> handler) {
     m_otherDialogs = std::move(handler);
 }
@@ -147,6 +151,19 @@ void ModalBox::answerMessageBox(QMessageBox& box, SeenBox& seen) {
     seen.icon = box.icon();
     seen.text = box.text();
     for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+    if (m_button) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == *m_button) {
+                button->click();
+                seen.closedBy = button->text();
+                return;
+            }
+        }
+        ADD_FAILURE() << "modal box \"" << seen.title.toStdString() << "\" has no button "
+                      << m_button->toStdString();
+        forceClose(box);
+        return;
+    }
     switch (m_answer) {
         case Answer::ClickOk:
             if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {

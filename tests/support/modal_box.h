@@ -56,6 +56,8 @@ public:
     // What to type into the input boxes in turn; once they are used up, the boxes are cancelled.
     void typeIntoInputs(std::vector<std::optional<QString>> texts);
     void handleOtherDialogs(std::function<void(QDialog&)> handler);
+    // Answers message boxes by clicking the button of this text (with its '&') instead.
+    void clickButton(QString text);
 
     // Runs the event loop until that many boxes were answered; false when the time ran out.
     bool waitForBoxes(std::size_t count,
@@ -76,6 +78,7 @@ private:
     std::deque<std::optional<QString>> m_inputs;
     bool m_inTurn = false;
     std::function<void(QDialog&)> m_otherDialogs;
+    std::optional<QString> m_button;
     std::vector<SeenBox> m_seen;
     std::unique_ptr<QTimer> m_timer;
     QPointer<QWidget> m_answered;
