@@ -36,31 +36,24 @@ protected:
     }
 };
 
-QStringList listing(const QFileDialog& dialog) {
-    QStringList names;
+// What the folder lists, sorted: the names of the files the user can pick, or "name: type" of
+// every entry.
+QStringList listing(const QFileDialog& dialog, bool withTypes = false) {
+    QStringList entries;
     const auto* model = dialog.findChild<QFileSystemModel*>();
-    if (!model) return names;
+    if (!model) return entries;
     const QModelIndex folder = model->index(dialog.directory().absolutePath());
     for (int row = 0; row < model->rowCount(folder); ++row) {
         const QModelIndex file = model->index(row, 0, folder);
-        if (file.flags().testFlag(Qt::ItemIsEnabled)) names << file.data().toString();
+        if (withTypes) {
+            entries << file.data().toString() + QStringLiteral(": ") +
+                           model->index(row, 2, folder).data().toString();
+        } else if (file.flags().testFlag(Qt::ItemIsEnabled)) {
+            entries << file.data().toString();
+        }
     }
-    names.sort();
-    return names;
-}
-
-// "name: type" of each file the folder lists, sorted.
-QStringList typesListed(const QFileDialog& dialog) {
-    QStringList types;
-    const auto* model = dialog.findChild<QFileSystemModel*>();
-    if (!model) return types;
-    const QModelIndex folder = model->index(dialog.directory().absolutePath());
-    for (int row = 0; row < model->rowCount(folder); ++row) {
-        types << model->index(row, 0, folder).data().toString() + QStringLiteral(": ") +
-                     model->index(row, 2, folder).data().toString();
-    }
-    types.sort();
-    return types;
+    entries.sort();
+    return entries;
 }
 
 void pickRow(QComboBox& types, int row) {
@@ -111,7 +104,7 @@ void act(QFileDialog& dialog, const Choice& choice, SeenDialog& seen) {
             seen.listed = listing(dialog);
             return seen.listed == *choice.waitToList;
         });
-        seen.types = typesListed(dialog);
+        seen.types = listing(dialog, true);
     }
     if (choice.cancel) {
         dialog.reject();
