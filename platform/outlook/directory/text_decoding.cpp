@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "store/charset_text.h"
+#include "text/charset_text.h"
 #include "text/code_page.h"
 
 namespace outlook::directory {
@@ -11,8 +11,8 @@ namespace outlook::directory {
 namespace {
 
 std::string unlabelled(std::string bytes) {
-    if (store::isValidUtf8(bytes)) return bytes;
-    return store::windows1252ToUtf8(bytes);
+    if (text::isValidUtf8(bytes)) return bytes;
+    return text::windows1252ToUtf8(bytes);
 }
 
 std::string canonicalName(std::string_view charset) {
@@ -53,12 +53,12 @@ std::string decodeToUtf8(std::string bytes, std::string_view charset) {
     if (name.empty() || name == "us-ascii" || name == "ascii") return unlabelled(std::move(bytes));
     if (name == "utf-8" || name == "utf8") {
         // Honour the label: broken sequences become U+FFFD rather than a guess.
-        if (store::isValidUtf8(bytes)) return bytes;
+        if (text::isValidUtf8(bytes)) return bytes;
         return text::utf16ToUtf8(text::utf8ToUtf16(bytes));
     }
-    if (isWindows1252Label(name)) return store::windows1252ToUtf8(bytes);
+    if (isWindows1252Label(name)) return text::windows1252ToUtf8(bytes);
 
-    if (auto converted = store::convertToUtf8(bytes, name, store::BadBytes::Refuse)) {
+    if (auto converted = text::convertToUtf8(bytes, name, text::BadBytes::Refuse)) {
         return std::move(*converted);
     }
     return unlabelled(std::move(bytes));

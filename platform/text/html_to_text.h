@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace outlook::store {
+namespace text {
 
 // Plain text of an HTML document, UTF-8 in and out, roughly as a browser would lay it out:
 // - tags are dropped; the contents of script, style and head (and comments) are dropped;
@@ -18,4 +18,4 @@ namespace outlook::store {
 // It is not a browser: malformed markup gives some text, never a failure.
 std::string htmlToText(std::string_view html);
 
-}  // namespace outlook::store
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "store/html_to_text.h"
+#include "text/html_to_text.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "text/code_page.h"
 
-namespace outlook::store {
+namespace text {
 
 namespace {
 
@@ -306,4 +306,4 @@ std::string htmlToText(std::string_view html) {
     return out.finish();
 }
 
-}  // namespace outlook::store
+}  // namespace text
