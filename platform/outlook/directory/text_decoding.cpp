@@ -5,6 +5,7 @@
 
 #include "text/charset_text.h"
 #include "text/code_page.h"
+#include "text/line_walk.h"
 
 namespace outlook::directory {
 
@@ -68,21 +69,10 @@ std::string withCrLf(std::string text) {
     if (breaksAreCrLf(text)) return text;
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    // Whole lines at a time, found with memchr: bodies are mostly text between breaks.
-    const auto next = [text](char c, std::size_t from) {
-        return std::min(text.find(c, from), text.size());
-    };
-    std::size_t cr = next('\r', 0);
-    std::size_t lf = next('\n', 0);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t end = std::min(cr, lf);
-        out.append(text, i, end - i);
-        if (end == text.size()) break;
-        out += "\r\n";
-        i = end + (end == cr && end + 1 == lf ? 2 : 1);
-        if (cr < i) cr = next('\r', i);
-        if (lf < i) lf = next('\n', i);
+    text::LineWalk lines(text);
+    while (const auto line = lines.next()) {
+        out += *line;
+        if (lines.lineBroke()) out += "\r\n";
     }
     return out;
 }
