@@ -53,6 +53,32 @@ bool isStatefulOrWide(std::uint32_t codePage) {
 
 }  // namespace
 
+std::optional<std::uint32_t> eightBitCodePage(std::uint32_t codePage) {
+    switch (codePage) {
+        case 50220:
+        case 50221:
+        case 50222:
+            return 932;
+        case 50225:
+            return 949;
+        case 50227:
+        case 52936:
+            return 936;
+        case 50229:
+            return 950;
+        case 20127:
+            return kWindows1252;
+        case 1200:
+        case 1201:
+        case 12000:
+        case 12001:
+        case 65000:
+            return std::nullopt;
+        default:
+            return codePage;
+    }
+}
+
 std::string utf16LeToUtf8(std::string_view bytes) {
     std::u16string wide;
     wide.reserve(bytes.size() / 2);
