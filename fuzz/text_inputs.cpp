@@ -14,10 +14,10 @@
 #include "mapi/html_decoding.h"
 #include "mapi/rtf_text.h"
 #include "msg/item_file.h"
-#include "store/charset_text.h"
-#include "store/html_to_text.h"
 #include "text/ascii_text.h"
+#include "text/charset_text.h"
 #include "text/code_page.h"
+#include "text/html_to_text.h"
 
 namespace fuzzing {
 
@@ -25,7 +25,7 @@ namespace {
 
 // UTF-8, where a NUL is a character like any other: a NUL taken over from the input is fine.
 bool isValidUtf8(std::string_view text) {
-    return outlook::store::isValidUtf8(text, true);
+    return text::isValidUtf8(text, true);
 }
 
 void expectUtf8(std::string_view text, const char* what) {
@@ -91,7 +91,7 @@ void readItemFile(std::string_view bytes) {
 }
 
 void readHtml(std::string_view bytes) {
-    const std::string text = outlook::store::htmlToText(bytes);
+    const std::string text = text::htmlToText(bytes);
     if (isValidUtf8(bytes)) expectUtf8(text, "the text of UTF-8 HTML");
 }
 

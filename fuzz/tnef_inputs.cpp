@@ -1,6 +1,6 @@
 #include "inputs.h"
 #include "mapi/format_error.h"
-#include "store/charset_text.h"
+#include "text/charset_text.h"
 #include "tnef/tnef_message.h"
 
 namespace fuzzing {
@@ -8,7 +8,7 @@ namespace fuzzing {
 namespace {
 
 void expectUtf8(std::string_view text, const char* what) {
-    if (!outlook::store::isValidUtf8(text, true)) {
+    if (!text::isValidUtf8(text, true)) {
         throw WrongResult(std::string(what) + " is not UTF-8");
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/line_walk.h"
+
 namespace text {
 
 namespace {
@@ -77,25 +79,8 @@ void TextList::setText(std::string_view whole) {
 void appendLines(TextList& list, std::string_view whole) {
     const std::size_t nul = whole.find('\0');
     if (nul != std::string_view::npos) whole = whole.substr(0, nul);
-    // Each break is found with memchr, and the next of each kind kept until passed: bodies are
-    // mostly text between breaks, and a test of every byte cost more than copying the line.
-    const auto next = [whole](char c, std::size_t from) {
-        return std::min(whole.find(c, from), whole.size());
-    };
-    std::size_t cr = next('\r', 0);
-    std::size_t lf = next('\n', 0);
-    std::size_t start = 0;
-    while (start < whole.size()) {
-        if (cr < start) cr = next('\r', start);
-        if (lf < start) lf = next('\n', start);
-        std::size_t end = std::min(cr, lf);
-        list.add(whole.substr(start, end - start));
-        if (end < whole.size()) {
-            // CR LF is one break; a lone CR or LF is one too, and LF CR is two.
-            end += end == cr && lf == end + 1 ? 2 : 1;
-        }
-        start = end;
-    }
+    LineWalk lines(whole);
+    while (const auto line = lines.next()) list.add(*line);
 }
 
 }  // namespace text

@@ -46,6 +46,11 @@ const RtfCase kCases[] = {
      R"(&lt;ok&gt;{\*\htmltag58 </body>}{\*\htmltag27 </html>}})",
      Origin::Html,
      "<html><head></head><body><b>Caf\xC3\xA9</b><br><img src=\"cid:a\">&lt;ok&gt;</body></html>"},
+    {"text runs in the code page of their font",
+     R"({\rtf1\ansi\ansicpg1252\fromhtml1 \deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;})"
+     R"({\f1\fswiss\fcharset204 Arial CYR;}{\f2\fnil\fcharset2 Symbol;}}{\*\htmltag64})"
+     R"({\*\htmltag148 <p title="\'e9">}{\f1 \'cf\'f0\'e8}\'e9{\f2 \'e9}{\*\htmltag156 </p>}})",
+     Origin::Html, "<p title=\"\xC3\xA9\">\xD0\x9F\xD1\x80\xD0\xB8\xC3\xA9\xC3\xA9</p>"},
     {"encapsulated plain text",
      R"({\rtf1\ansi\ansicpg1252\fromtext \deff0{\fonttbl{\f0\fswiss Courier;}})"
      R"(\htmlrtf {\f0\htmlrtf0 First line\par)"

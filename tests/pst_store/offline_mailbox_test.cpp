@@ -8,11 +8,11 @@
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
 #include "pst_writer/reader_output.h"
-#include "store/charset_text.h"
-#include "store/html_to_text.h"
 #include "store/item_kind.h"
 #include "support/temp_dir.h"
+#include "text/charset_text.h"
 #include "text/code_page.h"
+#include "text/html_to_text.h"
 
 // The .ost of an Outlook.com account, as Outlook 2013 and later write them: it opens without a
 // password, shows the mailbox's folders as Outlook does, and every e-mail readpst exports from
@@ -76,13 +76,13 @@ void addOurs(const Folder& folder, const std::string& path, MailsByFolder& mails
 // charset the message names; the store gives the text of each, in UTF-8.
 std::string asTheStoreGivesIt(const std::string& bytes) {
     std::string body;
-    if (outlook::store::isValidUtf8(bytes)) {
+    if (text::isValidUtf8(bytes)) {
         body = bytes;
     } else {
         text::appendCodePageAsUtf8(body, bytes);  // this file's messages name Windows-1252
     }
     const std::size_t start = body.find_first_not_of(" \t\r\n");
-    if (start != std::string::npos && body[start] == '<') return outlook::store::htmlToText(body);
+    if (start != std::string::npos && body[start] == '<') return text::htmlToText(body);
     if (body.rfind("{\\rtf", 0) == 0) return outlook::mapi::readRtf(body).text;
     return lineBreaksAsCrLf(body);
 }

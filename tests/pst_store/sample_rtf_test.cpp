@@ -7,7 +7,7 @@
 #include "mapi/item_properties.h"
 #include "mapi/rtf_text.h"
 #include "pst_store/sample_pst.h"
-#include "store/html_to_text.h"
+#include "text/html_to_text.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(SampleRtfTest, html_kept_in_rtf_comes_back_as_html) {
     const RtfText result = readRtf(rtf);
     ASSERT_EQ(result.origin, Origin::Html);
     EXPECT_EQ(result.text.substr(0, 22), "<!DOCTYPE HTML PUBLIC ");
-    const std::string text = outlook::store::htmlToText(result.text);
+    const std::string text = text::htmlToText(result.text);
     for (const char* line : {"One Window to Your World of Information",
                              "Here are some of the new features in Outlook 2000:"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;

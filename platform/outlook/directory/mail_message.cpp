@@ -9,7 +9,7 @@
 #include "directory/gmime_objects.h"
 #include "directory/text_decoding.h"
 #include "mapi/format_error.h"
-#include "store/html_to_text.h"
+#include "text/html_to_text.h"
 #include "tnef/tnef_message.h"
 
 namespace outlook::directory {
@@ -160,7 +160,7 @@ store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::
     if (parts.plain != nullptr) {
         record.body = withCrLf(partText(parts.plain));
     } else if (parts.html != nullptr) {
-        record.body = store::htmlToText(partText(parts.html));
+        record.body = text::htmlToText(partText(parts.html));
     }
     if (GMimePart* winmail = findWinmailDat(g_mime_message_get_mime_part(message.get()))) {
         takeWinmailDat(record, message.get(), winmail, file);

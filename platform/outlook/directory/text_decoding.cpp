@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "store/charset_text.h"
+#include "text/charset_text.h"
 #include "text/code_page.h"
+#include "text/line_walk.h"
 
 namespace outlook::directory {
 
 namespace {
 
 std::string unlabelled(std::string bytes) {
-    if (store::isValidUtf8(bytes)) return bytes;
-    return store::windows1252ToUtf8(bytes);
+    if (text::isValidUtf8(bytes)) return bytes;
+    return text::windows1252ToUtf8(bytes);
 }
 
 std::string canonicalName(std::string_view charset) {
@@ -53,12 +54,12 @@ std::string decodeToUtf8(std::string bytes, std::string_view charset) {
     if (name.empty() || name == "us-ascii" || name == "ascii") return unlabelled(std::move(bytes));
     if (name == "utf-8" || name == "utf8") {
         // Honour the label: broken sequences become U+FFFD rather than a guess.
-        if (store::isValidUtf8(bytes)) return bytes;
+        if (text::isValidUtf8(bytes)) return bytes;
         return text::utf16ToUtf8(text::utf8ToUtf16(bytes));
     }
-    if (isWindows1252Label(name)) return store::windows1252ToUtf8(bytes);
+    if (isWindows1252Label(name)) return text::windows1252ToUtf8(bytes);
 
-    if (auto converted = store::convertToUtf8(bytes, name, store::BadBytes::Refuse)) {
+    if (auto converted = text::convertToUtf8(bytes, name, text::BadBytes::Refuse)) {
         return std::move(*converted);
     }
     return unlabelled(std::move(bytes));
@@ -68,21 +69,10 @@ std::string withCrLf(std::string text) {
     if (breaksAreCrLf(text)) return text;
     std::string out;
     out.reserve(text.size() + text.size() / 32);
-    // Whole lines at a time, found with memchr: bodies are mostly text between breaks.
-    const auto next = [text](char c, std::size_t from) {
-        return std::min(text.find(c, from), text.size());
-    };
-    std::size_t cr = next('\r', 0);
-    std::size_t lf = next('\n', 0);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t end = std::min(cr, lf);
-        out.append(text, i, end - i);
-        if (end == text.size()) break;
-        out += "\r\n";
-        i = end + (end == cr && end + 1 == lf ? 2 : 1);
-        if (cr < i) cr = next('\r', i);
-        if (lf < i) lf = next('\n', i);
+    text::LineWalk lines(text);
+    while (const auto line = lines.next()) {
+        out += *line;
+        if (lines.lineBroke()) out += "\r\n";
     }
     return out;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/charset_text.h"
 #include "store/little_endian.h"
 #include "text/ascii_text.h"
+#include "text/charset_text.h"
 #include "text/code_page.h"
 
 namespace outlook::mapi {
@@ -53,6 +53,32 @@ bool isStatefulOrWide(std::uint32_t codePage) {
 
 }  // namespace
 
+std::optional<std::uint32_t> eightBitCodePage(std::uint32_t codePage) {
+    switch (codePage) {
+        case 50220:
+        case 50221:
+        case 50222:
+            return 932;
+        case 50225:
+            return 949;
+        case 50227:
+        case 52936:
+            return 936;
+        case 50229:
+            return 950;
+        case 20127:
+            return kWindows1252;
+        case 1200:
+        case 1201:
+        case 12000:
+        case 12001:
+        case 65000:
+            return std::nullopt;
+        default:
+            return codePage;
+    }
+}
+
 std::string utf16LeToUtf8(std::string_view bytes) {
     std::u16string wide;
     wide.reserve(bytes.size() / 2);
@@ -68,10 +94,10 @@ std::string codePageToUtf8(std::string_view bytes, std::uint32_t codePage) {
         case 1252:
         case 20127:
         case 28591:
-            return store::windows1252ToUtf8(bytes);
+            return text::windows1252ToUtf8(bytes);
         case 65001:
-            return store::isValidUtf8(bytes, true) ? std::string(bytes)
-                                                   : store::windows1252ToUtf8(bytes);
+            return text::isValidUtf8(bytes, true) ? std::string(bytes)
+                                                  : text::windows1252ToUtf8(bytes);
         case 1200:
             return utf16LeToUtf8(bytes);
         default:
@@ -81,10 +107,9 @@ std::string codePageToUtf8(std::string_view bytes, std::uint32_t codePage) {
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
         return std::string(bytes);
     }
-    if (auto converted =
-            store::convertToUtf8(bytes, iconvNameOf(codePage), store::BadBytes::Replace))
+    if (auto converted = text::convertToUtf8(bytes, iconvNameOf(codePage), text::BadBytes::Replace))
         return *converted;
-    return store::windows1252ToUtf8(bytes);
+    return text::windows1252ToUtf8(bytes);
 }
 
 std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_view charset) {
@@ -95,7 +120,7 @@ std::optional<std::string> charsetToUtf8(std::string_view bytes, std::string_vie
     }
     if (name == "utf-8" || name == "utf8") return codePageToUtf8(bytes, 65001);
     if (name == "utf-16" || name == "utf-16le") return utf16LeToUtf8(bytes);
-    return store::convertToUtf8(bytes, name, store::BadBytes::Replace);
+    return text::convertToUtf8(bytes, name, text::BadBytes::Replace);
 }
 
 }  // namespace outlook::mapi

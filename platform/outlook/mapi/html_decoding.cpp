@@ -4,6 +4,7 @@
 
 #include "mapi/code_page_text.h"
 #include "text/ascii_text.h"
+#include "text/code_page.h"
 
 namespace outlook::mapi {
 
@@ -49,7 +50,13 @@ std::string decodeHtml(std::string_view bytes, std::optional<std::uint32_t> inte
                        std::uint32_t fallbackCodePage) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return codePageToUtf8(bytes.substr(3), 65001);
     if (bytes.starts_with("\xFF\xFE")) return utf16LeToUtf8(bytes.substr(2));
-    if (internetCodePage && *internetCodePage != 0) return codePageToUtf8(bytes, *internetCodePage);
+    if (internetCodePage && *internetCodePage != 0) {
+        // 8-bit bytes under a 7-bit label (ISO-2022-JP) are in the 8-bit code page of its script.
+        const auto codePage = text::asciiPrefix(bytes) == bytes.size()
+                                  ? internetCodePage
+                                  : eightBitCodePage(*internetCodePage);
+        if (codePage) return codePageToUtf8(bytes, *codePage);
+    }
     if (const auto charset = declaredCharset(bytes)) {
         if (auto decoded = charsetToUtf8(bytes, *charset)) return *decoded;
     }

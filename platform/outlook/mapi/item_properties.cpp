@@ -1,6 +1,7 @@
 #include "mapi/item_properties.h"
 
 #include "mapi/code_page_text.h"
+#include "mapi/locale_code_page.h"
 #include "store/little_endian.h"
 
 namespace outlook::mapi {
@@ -86,10 +87,20 @@ std::optional<std::string> ItemProperties::asText(const PropertyValue& value) co
 }
 
 std::uint32_t codePageOf(const ItemProperties& properties, std::uint32_t fallback) {
-    for (const auto id : {tags::kMessageCodePage, tags::kInternetCodePage}) {
-        if (const auto codePage = properties.integer(id); codePage && *codePage > 0) {
-            return static_cast<std::uint32_t>(*codePage);
-        }
+    const auto positive = [&properties](std::uint32_t id) -> std::optional<std::uint32_t> {
+        const auto value = properties.integer(id);
+        if (!value || *value <= 0 || *value > 0xFFFFFFFF) return std::nullopt;
+        return static_cast<std::uint32_t>(*value);
+    };
+    if (const auto codePage = positive(tags::kMessageCodePage)) return *codePage;
+    // Real files keep their 8-bit strings in the ANSI code page of the locale that wrote them,
+    // even where PR_INTERNET_CPID names the mail's own charset (65001, ISO-2022-JP): that one
+    // tells how the mail is sent, not how the file holds it.
+    if (const auto locale = positive(tags::kMessageLocaleId)) {
+        if (const auto codePage = ansiCodePageOfLocale(*locale)) return *codePage;
+    }
+    if (const auto internet = positive(tags::kInternetCodePage)) {
+        if (const auto codePage = eightBitCodePage(*internet)) return *codePage;
     }
     return fallback;
 }

@@ -37,8 +37,9 @@ private:
     std::uint32_t m_codePage = 1252;
 };
 
-// The code page of an item's 8-bit strings: its message code page, else its internet code page,
-// else the fallback.
+// The code page of an item's 8-bit strings: its message code page; else the ANSI code page of its
+// locale; else its internet code page, where that can hold 8-bit bytes (the Japanese ANSI code
+// page for ISO-2022-JP); else the fallback, what the item's store uses.
 std::uint32_t codePageOf(const ItemProperties& properties, std::uint32_t fallback);
 
 }  // namespace outlook::mapi

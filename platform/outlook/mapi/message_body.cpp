@@ -6,7 +6,7 @@
 #include "mapi/html_decoding.h"
 #include "mapi/property_tags.h"
 #include "mapi/rtf_text.h"
-#include "store/html_to_text.h"
+#include "text/html_to_text.h"
 
 namespace outlook::mapi {
 
@@ -35,14 +35,14 @@ std::optional<std::string> htmlBody(const ItemProperties& properties, std::uint3
 
 std::string messageBody(const ItemProperties& properties, std::uint32_t codePage) {
     if (auto plain = properties.text(tags::kBody); plain && !plain->empty()) return *plain;
-    if (const auto html = htmlBody(properties, codePage)) return store::htmlToText(*html);
+    if (const auto html = htmlBody(properties, codePage)) return text::htmlToText(*html);
     const auto compressed = properties.bytes(tags::kRtfCompressed);
     if (!compressed) return {};
     std::string rtf = decompressRtf(*compressed);
     while (!rtf.empty() && rtf.back() == '\0') rtf.pop_back();
     if (rtf.empty()) return {};
     RtfText content = readRtf(rtf);
-    if (content.origin == RtfText::Origin::Html) return store::htmlToText(content.text);
+    if (content.origin == RtfText::Origin::Html) return text::htmlToText(content.text);
     return std::move(content.text);
 }
 

@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kHomeTelephoneNumber = 0x3A09;
 inline constexpr std::uint32_t kMobileTelephoneNumber = 0x3A1C;
 inline constexpr std::uint32_t kPersonalHomePage = 0x3A50;
 inline constexpr std::uint32_t kInternetCodePage = 0x3FDE;
+inline constexpr std::uint32_t kMessageLocaleId = 0x3FF1;
 inline constexpr std::uint32_t kMessageCodePage = 0x3FFD;
 inline constexpr std::uint32_t kPstPassword = 0x67FF;
 

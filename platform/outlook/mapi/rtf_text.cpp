@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "mapi/code_page_text.h"
@@ -39,6 +41,35 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The code page of a font's \fcharsetN (Windows' character set numbers); nothing for the default
+// and symbol sets, whose text is in the document's own code page.
+std::optional<std::uint32_t> codePageOfCharset(int charset) {
+    constexpr std::array<std::pair<int, std::uint32_t>, 18> kCharsets = {{
+        {0, 1252},
+        {77, 10000},
+        {128, 932},
+        {129, 949},
+        {130, 1361},
+        {134, 936},
+        {136, 950},
+        {161, 1253},
+        {162, 1254},
+        {163, 1258},
+        {177, 1255},
+        {178, 1256},
+        {186, 1257},
+        {204, 1251},
+        {222, 874},
+        {238, 1250},
+        {254, 437},
+        {255, 850},
+    }};
+    for (const auto& [set, codePage] : kCharsets) {
+        if (set == charset) return codePage;
+    }
+    return std::nullopt;
+}
+
 bool isIgnoredDestination(std::string_view word) {
     for (const auto d : kIgnoredDestinations) {
         if (d == word) return true;
@@ -50,6 +81,8 @@ struct GroupState {
     bool skip = false;        // a destination whose text is dropped
     bool htmlRtf = false;     // the RTF-only rendering of encapsulated HTML or text
     bool htmlTag = false;     // a {\*\htmltag} group: original HTML markup
+    bool fontTable = false;   // inside {\fonttbl}, where \fN names the font being defined
+    int font = -1;            // \fN: the font of the text, -1 for the document's default
     int unicodeFallback = 1;  // \ucN: characters that follow \uN for readers without Unicode
 };
 
@@ -69,6 +102,7 @@ private:
     void appendText(std::string_view utf8);
     void flushBytes();
     bool emitting() const;
+    std::uint32_t textCodePage() const;
 
     std::string_view m_rtf;
     std::size_t m_pos = 0;
@@ -78,6 +112,9 @@ private:
     int m_fallbackLeft = 0;
     char16_t m_highSurrogate = 0;
     std::uint32_t m_codePage = kWindows1252;
+    std::map<int, std::uint32_t> m_fontCodePages;
+    int m_definingFont = -1;
+    int m_defaultFont = -1;
     RtfText::Origin m_origin = RtfText::Origin::Rtf;
     std::string m_pendingBytes;
     std::string m_out;
@@ -205,6 +242,7 @@ void RtfReader::controlWord(std::string_view word, std::optional<int> parameter)
     }
     if (firstInGroup && isIgnoredDestination(word)) {
         state.skip = true;
+        state.fontTable = word == "fonttbl";
         return;
     }
     if (word == "bin") {
@@ -213,6 +251,17 @@ void RtfReader::controlWord(std::string_view word, std::optional<int> parameter)
         m_pos = std::min(m_rtf.size(), m_pos + length);
     } else if (word == "ansicpg" && parameter && *parameter > 0) {
         m_codePage = static_cast<std::uint32_t>(*parameter);
+    } else if (word == "f" && parameter) {
+        (state.fontTable ? m_definingFont : state.font) = *parameter;
+    } else if (word == "plain") {
+        state.font = -1;
+    } else if (word == "deff" && parameter) {
+        m_defaultFont = *parameter;
+    } else if (state.fontTable && word == "fcharset" && parameter) {
+        if (const auto codePage = codePageOfCharset(*parameter))
+            m_fontCodePages[m_definingFont] = *codePage;
+    } else if (state.fontTable && word == "cpg" && parameter && *parameter > 0) {
+        m_fontCodePages[m_definingFont] = static_cast<std::uint32_t>(*parameter);
     } else if (word == "fromhtml") {
         m_origin = RtfText::Origin::Html;
     } else if (word == "fromtext") {
@@ -282,9 +331,18 @@ void RtfReader::appendText(std::string_view utf8) {
     m_out += utf8;
 }
 
+// Text runs are in the code page of their font, as [MS-OXRTFEX] asks of a reader of encapsulated
+// HTML; the encapsulated markup is in the document's own.
+std::uint32_t RtfReader::textCodePage() const {
+    const GroupState& state = m_groups.back();
+    if (state.htmlTag) return m_codePage;
+    const auto found = m_fontCodePages.find(state.font >= 0 ? state.font : m_defaultFont);
+    return found == m_fontCodePages.end() ? m_codePage : found->second;
+}
+
 void RtfReader::flushBytes() {
     if (m_pendingBytes.empty()) return;
-    m_out += codePageToUtf8(m_pendingBytes, m_codePage);
+    m_out += codePageToUtf8(m_pendingBytes, textCodePage());
     m_pendingBytes.clear();
 }
 

@@ -1,4 +1,4 @@
-#include "store/charset_text.h"
+#include "text/charset_text.h"
 
 #include <errno.h>
 #include <iconv.h>
@@ -7,7 +7,7 @@
 
 #include "text/code_page.h"
 
-namespace outlook::store {
+namespace text {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<std::string> convertToUtf8(std::string_view bytes, const std::stri
     return out;
 }
 
-}  // namespace outlook::store
+}  // namespace text

@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "directory_store/store_fixture.h"
-#include "store/charset_text.h"
+#include "text/charset_text.h"
 
 namespace {
 
-using outlook::store::isValidUtf8;
+using text::isValidUtf8;
 
 struct Utf8Case {
     const char* what;
@@ -45,6 +44,6 @@ TEST_P(Utf8Validation, judges_a_sequence_alike_at_every_place) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Validation, testing::ValuesIn(kCases),
-                         directory_store_test::CaseName());
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "store/html_to_text.h"
+#include "text/html_to_text.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "text/code_page.h"
 
-namespace outlook::store {
+namespace text {
 
 namespace {
 
@@ -108,7 +108,8 @@ struct Tag {
     std::string name;  // lower case
     bool closing = false;
     bool selfClosing = false;
-    bool markup = true;   // false for comments, doctypes and processing instructions
+    bool markup = true;  // false for comments, doctypes and processing instructions
+    std::string_view attributes;
     std::size_t end = 0;  // index just past the tag
 };
 
@@ -139,6 +140,7 @@ bool readTag(std::string_view html, std::size_t pos, Tag& tag) {
         ++i;
     }
     // Attributes: only a quoted value may hide a '>'.
+    const std::size_t attributesStart = i;
     char previous = 0;
     while (i < n && html[i] != '>') {
         const char c = html[i];
@@ -152,6 +154,7 @@ bool readTag(std::string_view html, std::size_t pos, Tag& tag) {
         ++i;
     }
     tag.selfClosing = previous == '/';
+    tag.attributes = html.substr(attributesStart, i - attributesStart);
     tag.end = i < n ? i + 1 : n;
     return true;
 }
@@ -210,24 +213,62 @@ bool isBlock(std::string_view name) {
     return false;
 }
 
-// Elements whose text is never shown; a browser reads them up to their own end tag only.
+// Elements whose text is never shown, read up to their own end tag only: those of a browser, and
+// the XML data islands (<xml>) that Word writes for its own use, which Outlook does not show.
 bool isRawText(std::string_view name) {
-    return name == "script" || name == "style" || name == "title" || name == "textarea";
+    return name == "script" || name == "style" || name == "title" || name == "textarea" ||
+           name == "xml";
+}
+
+// Word marks text it hides (hidden font, parts of a list) with "mso-hide:all", which Outlook
+// honours where it may ignore "display:none".
+bool isHiddenByWord(std::string_view attributes) {
+    constexpr std::string_view kMark = "mso-hide:all";
+    for (std::size_t start = attributes.find_first_of("mM"); start != std::string_view::npos;
+         start = attributes.find_first_of("mM", start + 1)) {
+        std::size_t matched = 0;
+        for (std::size_t i = start; i < attributes.size() && matched < kMark.size(); ++i) {
+            if (isSpace(attributes[i])) continue;
+            if (asciiLower(attributes[i]) != kMark[matched]) break;
+            ++matched;
+        }
+        if (matched == kMark.size()) return true;
+    }
+    return false;
+}
+
+// Whether the tag name at nameAt is `name` (lower case), in any letter case.
+bool isTagNamed(std::string_view html, std::size_t nameAt, std::string_view name) {
+    const std::string_view candidate = html.substr(nameAt, name.size());
+    if (candidate.size() != name.size()) return false;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        if (asciiLower(candidate[k]) != name[k]) return false;
+    }
+    const std::size_t after = nameAt + name.size();
+    return after >= html.size() || !(isAsciiLetter(html[after]) || isAsciiDigit(html[after]));
 }
 
 // Index of the end tag </name (any case) at or after pos, or the end of the text.
 std::size_t findEndTag(std::string_view html, std::size_t pos, std::string_view name) {
     for (std::size_t i = html.find("</", pos); i != std::string_view::npos;
          i = html.find("</", i + 2)) {
-        const std::string_view candidate = html.substr(i + 2, name.size());
-        bool same = candidate.size() == name.size();
-        for (std::size_t k = 0; same && k < name.size(); ++k) {
-            same = asciiLower(candidate[k]) == name[k];
-        }
-        const std::size_t after = i + 2 + name.size();
-        if (same && (after >= html.size() || !isAsciiLetter(html[after]))) return i;
+        if (isTagNamed(html, i + 2, name)) return i;
     }
     return html.size();
+}
+
+// Index of the end tag that closes the element named `name` whose start tag ends at pos, elements
+// of the same name inside it counted; npos when it is never closed.
+std::size_t findMatchingEndTag(std::string_view html, std::size_t pos, std::string_view name) {
+    int depth = 1;
+    for (std::size_t i = html.find('<', pos); i != std::string_view::npos;
+         i = html.find('<', i + 1)) {
+        const bool closing = i + 1 < html.size() && html[i + 1] == '/';
+        if (!isTagNamed(html, i + (closing ? 2 : 1), name)) continue;
+        depth += closing ? -1 : 1;
+        if (depth == 0) return i;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -236,6 +277,7 @@ std::string htmlToText(std::string_view html) {
     LineBuilder out;
     int preDepth = 0;
     bool inHead = false;
+    std::vector<std::string> unclosed;  // names of hidden elements found never closed
     std::size_t i = 0;
     const std::size_t n = html.size();
     while (i < n) {
@@ -248,6 +290,17 @@ std::string htmlToText(std::string_view html) {
                 const std::string_view name = tag.name;
                 if (name == "head") inHead = !tag.closing;
                 if (name == "body") inHead = false;
+                if (!tag.closing && !tag.selfClosing && isHiddenByWord(tag.attributes) &&
+                    std::find(unclosed.begin(), unclosed.end(), name) == unclosed.end()) {
+                    // Shown when never closed, so that a stray mark cannot hide the rest; and
+                    // not looked for again, so that many such marks cost one walk each.
+                    const std::size_t close = findMatchingEndTag(html, i, name);
+                    if (close != std::string_view::npos) {
+                        i = close;
+                        continue;
+                    }
+                    unclosed.push_back(tag.name);
+                }
                 if (name == "br") {
                     out.hardBreak();
                 } else if (isBlock(name)) {
@@ -306,4 +359,4 @@ std::string htmlToText(std::string_view html) {
     return out.finish();
 }
 
-}  // namespace outlook::store
+}  // namespace text

@@ -1,10 +1,8 @@
-#include "store/html_to_text.h"
+#include "text/html_to_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "directory_store/store_fixture.h"
 
 namespace {
 
@@ -56,10 +54,10 @@ const HtmlCase kCases[] = {
 class HtmlToText : public testing::TestWithParam<HtmlCase> {};
 
 TEST_P(HtmlToText, gives_the_text_a_browser_shows) {
-    EXPECT_EQ(outlook::store::htmlToText(GetParam().html), GetParam().text);
+    EXPECT_EQ(text::htmlToText(GetParam().html), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlToText, testing::ValuesIn(kCases),
-                         directory_store_test::CaseName());
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace

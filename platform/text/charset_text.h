@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The charset conversions that both store backends make to reach the UTF-8 of the store
-// interface; each backend keeps its own rules for labels and for text that fits no label.
-namespace outlook::store {
+// Bytes in a charset turned into UTF-8, for the readers of mail and of Outlook's files; each
+// keeps its own rules for labels and for text that fits no label.
+namespace text {
 
 // Whether the bytes are UTF-8: no overlong forms, surrogates or values past U+10FFFF, and no NUL
 // unless allowed (message parts and vCards have none; strings of a data file may).
@@ -24,4 +24,4 @@ enum class BadBytes {
 std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& charset,
                                          BadBytes bad);
 
-}  // namespace outlook::store
+}  // namespace text
