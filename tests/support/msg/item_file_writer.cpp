@@ -77,7 +77,7 @@ std::string writeValues(GsfOutfile* storage, const std::vector<Property>& proper
             value.resize(8, '\0');
             entries += value;
         } else {
-            writeStream(storage, streamName(property), property.bytes);
+            if (!property.withoutStream) writeStream(storage, streamName(property), property.bytes);
             const std::size_t terminator = property.type == tags::kTypeUnicode   ? 2
                                            : property.type == tags::kTypeString8 ? 1
                                                                                  : 0;
@@ -136,7 +136,7 @@ std::string write(const ItemFile& file) {
     header[16] = static_cast<char>(file.attachments.size());  // attachment count
     std::string stream = header + writeValues(root, properties);
     writeStream(root, "__properties_version1.0", file.propertyStream.value_or(stream));
-    writeNameMap(root, file.named);
+    if (!file.withoutNameMap) writeNameMap(root, file.named);
     for (std::size_t i = 0; i < file.attachments.size(); ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "__attach_version1.0_#%08zX", i);

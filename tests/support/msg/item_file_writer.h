@@ -17,6 +17,9 @@ struct Property {
     std::uint16_t id = 0;
     std::uint16_t type = 0;
     std::string bytes;  // a fixed-size value's little-endian bytes, else the stream's
+    // Listed in the property stream without a stream of its own, as some writers leave out
+    // the stream of an empty value.
+    bool withoutStream = false;
 };
 
 Property unicode(std::uint16_t id, std::string_view utf8);
@@ -37,6 +40,8 @@ struct ItemFile {
     std::vector<std::vector<Property>> attachments;
     // Replaces the property stream the properties would make.
     std::optional<std::string> propertyStream;
+    // Without the `__nameid_version1.0` storage, as a writer that uses no named property may.
+    bool withoutNameMap = false;
 };
 
 std::string write(const ItemFile& file);
