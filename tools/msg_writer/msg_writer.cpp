@@ -20,8 +20,6 @@ using pst_writer::tagOf;
 constexpr std::uint32_t kStoreSupportMask = 0x340D;
 // STORE_UNICODE_OK: the file's strings are Unicode.
 constexpr std::int32_t kStoreUnicodeOk = 0x00040000;
-// The name map's bucket streams, from __substg1.0_10000102 on.
-constexpr std::uint32_t kNameBuckets = 0x1F;
 
 std::string messageHeader(std::size_t recipients, std::size_t attachments) {
     std::string header(8, '\0');
@@ -47,24 +45,8 @@ pst_writer::NameMap usedNames(const Properties& message) {
 }
 
 void writeNameMap(Storage& root, const Properties& message, MsgShape shape) {
-    const pst_writer::NameMap map =
-        shape == MsgShape::Letter ? usedNames(message) : pst_writer::nameMap();
-    Storage names = root.storage("__nameid_version1.0");
-    std::string entries;
-    std::vector<std::string> buckets(kNameBuckets);
-    for (const auto& entry : map.entries) {
-        const std::string record = pst_writer::entryRecord(entry);
-        entries += record;
-        buckets[(entry.lid ^ (std::uint32_t(entry.guidIndex) << 1)) % kNameBuckets] += record;
-    }
-    names.stream(valueStreamName(tagOf(0x0002, tags::kTypeBinary)), map.guids);
-    names.stream(valueStreamName(tagOf(0x0003, tags::kTypeBinary)), entries);
-    names.stream(valueStreamName(tagOf(0x0004, tags::kTypeBinary)), {});
-    for (std::uint32_t i = 0; i < kNameBuckets && shape == MsgShape::Outlook; ++i) {
-        if (buckets[i].empty()) continue;
-        names.stream(valueStreamName(tagOf(0x1000 + i, tags::kTypeBinary)), buckets[i]);
-    }
-    names.close();
+    writeNameMap(root, shape == MsgShape::Letter ? usedNames(message) : pst_writer::nameMap(),
+                 shape == MsgShape::Outlook);
 }
 
 // A binary attachment by value (ATTACH_BY_VALUE), its bytes a repeating pattern.

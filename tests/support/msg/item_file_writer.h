@@ -8,9 +8,9 @@
 
 #include "mapi/property_tags.h"
 
-// A small writer of Outlook item files (.msg) for fixtures, through libgsf's compound-file
-// writer: the top-level property stream, a stream per variable-size value, the named-property
-// map, and attachments as storages of their own.
+// Outlook item files (.msg) for fixtures, property by property, written by the tools' item-file
+// writer (tools/msg_writer): the top-level property stream, a stream per variable-size value,
+// the named-property map, and attachments as storages of their own.
 namespace msg_test {
 
 struct Property {
