@@ -24,6 +24,8 @@ store::ItemRecord readItemFileRecord(const std::filesystem::path& file) {
 }
 
 bool holdsContactItem(const std::filesystem::path& file) {
+    // libgsf's own open would wait on a FIFO; ours refuses anything but a regular file.
+    if (store::ReadOnlyFile(file).error()) return false;
     try {
         return mapi::itemKindOf(msg::messageClassAt(file)) == store::ItemKind::Contact;
     } catch (const store::StoreError&) {
