@@ -3,11 +3,11 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 
 #include "mapi/format_error.h"
+#include "msg/file_input.h"
 #include "store/gobject_owned.h"
 #include "text/ascii_text.h"
 
@@ -80,11 +80,10 @@ Storage openCompoundFile(std::string_view bytes) {
 }
 
 Storage openCompoundFile(const std::filesystem::path& file) {
-    GError* error = nullptr;
+    int error = 0;
     // The root holds its own reference to the source, which keeps the file open while any
     // storage of it lives.
-    const Owned<GsfInput> source(gsf_input_stdio_new(file.c_str(), &error));
-    if (error != nullptr) g_error_free(error);
+    const Owned<GsfInput> source(newFileInput(file, error));
     if (!source) throw mapi::FormatError("no se puede abrir el archivo");
     return openRoot(source.get());
 }
