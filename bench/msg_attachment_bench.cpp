@@ -19,9 +19,8 @@
 
 #include "child_process.h"
 #include "figure_text.h"
-#include "generated_store.h"
 #include "mail_bench_options.h"
-#include "msg_writer.h"
+#include "msg_store.h"
 #include "window_figures.h"
 
 namespace {
@@ -36,20 +35,11 @@ constexpr double kTimeRatio = 1.2;
 constexpr double kExtraPeakMiB = 50;
 
 fs::path preparedStore(const fs::path& data, std::size_t attachmentBytes) {
-    const fs::path store =
-        data / "msg" /
-        ("mail-" + std::to_string(kMessages) + "-attached-" + std::to_string(attachmentBytes));
-    if (fs::exists(store)) return store;
-    pst_writer::GeneratedStoreOptions options;
-    options.messages = kMessages;
-    options.folders = bench::kMailFolders;
-    msg_writer::MsgOptions msg;
-    msg.attachmentBytes = attachmentBytes;
-    const fs::path partial = store.string() + ".partial";
-    fs::remove_all(partial);
-    msg_writer::writeMsgDirectory(partial, pst_writer::generatedStore(options), msg);
-    fs::rename(partial, store);
-    return store;
+    msg_writer::MsgOptions options;
+    options.attachmentBytes = attachmentBytes;
+    const std::string name =
+        "mail-" + std::to_string(kMessages) + "-attached-" + std::to_string(attachmentBytes);
+    return bench::preparedMsgStore(data, name.c_str(), kMessages, options);
 }
 
 std::optional<SearchFigures> windowSearch(const fs::path& store) {

@@ -11,8 +11,8 @@
 namespace outlook::directory {
 
 store::ItemRecord readItemFileRecord(const std::filesystem::path& file) {
-    // Opened here first for the system's reason when it cannot be; libgsf then reads from the
-    // file only the streams the record asks for.
+    // Opened here first for the system's reason when it cannot be (the item file reader only
+    // says that it cannot); libgsf then reads only the streams the record asks for.
     const store::ReadOnlyFile open(file);
     if (open.error()) throw cannotReadError(file, store::systemErrorText(open.error()));
     try {
@@ -24,8 +24,6 @@ store::ItemRecord readItemFileRecord(const std::filesystem::path& file) {
 }
 
 bool holdsContactItem(const std::filesystem::path& file) {
-    // libgsf's own open would wait on a FIFO; ours refuses anything but a regular file.
-    if (store::ReadOnlyFile(file).error()) return false;
     try {
         return mapi::itemKindOf(msg::messageClassAt(file)) == store::ItemKind::Contact;
     } catch (const store::StoreError&) {
