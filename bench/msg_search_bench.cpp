@@ -21,9 +21,8 @@
 #include "child_process.h"
 #include "figure_line.h"
 #include "figure_text.h"
-#include "generated_store.h"
 #include "mail_bench_options.h"
-#include "msg_writer.h"
+#include "msg_store.h"
 #include "window_figures.h"
 
 namespace {
@@ -38,22 +37,6 @@ constexpr int kRounds = 3;
 constexpr double kSearchPerBare = 1.5;
 constexpr double kLargestPerSmallest = 1.1;
 constexpr double kPeakOverRestPerTextByte = 3;
-
-// The store directory of `messages` generated e-mails with plain bodies, written once and kept.
-fs::path preparedStore(const fs::path& data, std::size_t messages) {
-    const fs::path store =
-        data / "msg" /
-        ("mail-" + std::to_string(messages) + "-in-" + std::to_string(bench::kMailFolders));
-    if (fs::exists(store)) return store;
-    pst_writer::GeneratedStoreOptions options;
-    options.messages = messages;
-    options.folders = bench::kMailFolders;
-    const fs::path partial = store.string() + ".partial";
-    fs::remove_all(partial);
-    msg_writer::writeMsgDirectory(partial, pst_writer::generatedStore(options));
-    fs::rename(partial, store);
-    return store;
-}
 
 struct Bare {
     double messages = 0;
@@ -175,7 +158,9 @@ int main(int argc, char** argv) {
     for (const std::size_t messages : options->sizes) {
         SizeFigures s;
         s.messages = messages;
-        const fs::path store = preparedStore(options->data, messages);
+        const std::string name =
+            "mail-" + std::to_string(messages) + "-in-" + std::to_string(bench::kMailFolders);
+        const fs::path store = bench::preparedMsgStore(options->data, name.c_str(), messages);
         const double n = static_cast<double>(messages);
         std::vector<double> ratios;
         std::vector<double> window;

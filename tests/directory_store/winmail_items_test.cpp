@@ -133,10 +133,21 @@ std::string damagedStream() {
     return bytes.substr(0, bytes.size() - 1);
 }
 
-TEST(WinmailDamaged, damaged_stream_holding_the_only_body_is_the_item_s_error) {
+// A mail whose only text would be in the stream but whose headers are sound is listed from them,
+// with an empty body; one with nothing else to show stays the item's error.
+TEST(WinmailDamaged, damaged_stream_holding_the_only_body_leaves_the_mail_s_headers) {
+    const auto item =
+        onlyItem("roto.eml", writer::winmailMail("Subject: Roto\r\nFrom: Ana <ana@example.com>\r\n",
+                                                 std::nullopt, damagedStream()));
+    EXPECT_EQ(item.subject, "Roto");
+    EXPECT_EQ(item.senderName, "Ana");
+    EXPECT_EQ(item.body, "");
+}
+
+TEST(WinmailDamaged, damaged_stream_of_a_mail_with_nothing_else_readable_is_the_item_s_error) {
     testing_support::TempDir dir;
     dir.write(std::filesystem::path("store") / "F" / "roto.eml",
-              writer::winmailMail("Subject: Roto\r\n", std::nullopt, damagedStream()));
+              writer::winmailMail("", std::nullopt, damagedStream()));
     const auto store = outlook::directory::openDirectoryStore(dir.path() / "store");
     const auto& folder = store->root().folder(0);
     ASSERT_EQ(folder.itemCount(), 1u);
@@ -149,6 +160,24 @@ TEST(WinmailDamaged, damaged_stream_holding_the_only_body_is_the_item_s_error) {
                   std::string::npos)
             << text;
     }
+}
+
+// A gateway's stream that carries one attachment and no message attributes, two bytes of
+// padding after it: the mail is its headers' and its own text's, the stream an attachment.
+TEST(WinmailAttachmentOnly, stream_without_message_attributes_leaves_the_mail_s_own) {
+    writer::Stream stream;
+    stream.withoutMessageAttributes = true;
+    stream.withAttachment = true;
+    stream.trailing = std::string(2, '\0');
+    const std::string headers = "Subject: Factura\r\nFrom: Luis <luis@example.com>\r\n";
+    const auto bare =
+        onlyItem("m.eml", writer::winmailMail(headers, std::nullopt, writer::write(stream)));
+    EXPECT_EQ(bare.subject, "Factura");
+    EXPECT_EQ(bare.senderName, "Luis");
+    EXPECT_EQ(bare.body, "");
+    const auto withText = onlyItem(
+        "m.eml", writer::winmailMail(headers, "Adjunto la factura.", writer::write(stream)));
+    EXPECT_EQ(withText.body, "Adjunto la factura.");
 }
 
 TEST(WinmailDamaged, damaged_stream_beside_the_mail_s_own_text_leaves_the_mail_readable) {

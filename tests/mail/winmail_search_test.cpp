@@ -1,7 +1,9 @@
 // The folder search over mail whose body is in a winmail.dat: a damaged stream that holds the
-// only body is that e-mail's error line, and the e-mails around it are still found.
+// only body leaves the e-mail listed from its headers, with an empty body; one whose mail has
+// nothing else to show is that e-mail's error line, and the e-mails around it are still found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "mail/mail_search_fixture.h"
@@ -26,7 +28,7 @@ std::string winmail(const std::string& subject, const std::string& tnef) {
                                std::nullopt, tnef);
 }
 
-TEST_F(MailSearchTest, each_damaged_winmail_dat_is_its_e_mail_s_error_line) {
+TEST_F(MailSearchTest, damaged_winmail_dat_leaves_its_e_mail_s_headers_or_its_error_line) {
     std::string wrongChecksum = stream();
     wrongChecksum[wrongChecksum.size() - 3] ^= 0x01;
     std::string pastTheEnd = stream();
@@ -35,15 +37,15 @@ TEST_F(MailSearchTest, each_damaged_winmail_dat_is_its_e_mail_s_error_line) {
     searchIn({store("Correo", {{"Winmail/1.eml", winmail("Suma", wrongChecksum)},
                                {"Winmail/2.eml", winmail("Cortado", good.substr(0, 20))},
                                {"Winmail/3.eml", winmail("Largo", pastTheEnd)},
-                               {"Winmail/4.eml", winmail("Sano", good)}})});
+                               {"Winmail/4.eml", writer::winmailMail("", std::nullopt, pastTheEnd)},
+                               {"Winmail/5.eml", winmail("Sano", good)}})});
     search("Winmail");
     const Lines lines = resultLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
-              (Lines{"Error al obtener email 1 en carpeta: Winmail",
-                     "Error al obtener email 2 en carpeta: Winmail",
-                     "Error al obtener email 3 en carpeta: Winmail"}));
-    EXPECT_EQ(emailLines(), joined({bloque("Ana Gil", "Sano", {"Cuerpo del winmail.dat"})}));
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "Error al obtener email 4 en carpeta: Winmail"), 1);
+    EXPECT_EQ(emailLines(), joined({bloque("Ana Gil", "Suma"), bloque("Ana Gil", "Cortado"),
+                                    bloque("Ana Gil", "Largo"),
+                                    bloque("Ana Gil", "Sano", {"Cuerpo del winmail.dat"})}));
 }
 
 }  // namespace

@@ -103,6 +103,20 @@ std::vector<MsgCase> cases() {
         all.push_back({"MegabyteBodyOutsideTheMiniStream", mail("big", "Big", body), {}});
     }
     all.push_back({"EmptyFields", mail("", "", ""), {}});
+    // The same items laid out to the letter of the format.
+    msg_writer::MsgOptions letter;
+    letter.shape = msg_writer::MsgShape::Letter;
+    all.push_back({"PlainUnicodeBodyToTheLetter", mail("Asunto", "Ana", "Texto\nllano"), letter});
+    all.push_back({"ContactToTheLetter", contact(), letter});
+    all.push_back({"EmptyFieldsToTheLetter", mail("", "", ""), letter});
+    letter.codePage = 1252;
+    Item western = mail("Réunion", "Hélène", "Grüße");
+    western.to = {{"Zoë Ångström", "zoe@example.org"}};
+    all.push_back({"EightBitStringsToTheLetter", western, letter});
+    // An attachment's storage beside the recipients', which the message's header counts.
+    msg_writer::MsgOptions attached;
+    attached.attachmentBytes = 70000;
+    all.push_back({"WithAnAttachment", mail("Adjunto", "Ana", "Va adjunto."), attached});
     return all;
 }
 
@@ -251,17 +265,21 @@ TEST_P(MsgRoundTripTest, olefile_reads_every_stream_and_property_as_written) {
     // The name map's hash buckets aside, which hold the same entries again.
     std::vector<std::string> readStreams;
     for (const auto& line : linesStarting(read, "stream ")) {
+        if (line.rfind("stream __attach_version1.0_#00000000/", 0) == 0) continue;
         if (line.rfind("stream __nameid_version1.0/__substg1.0_10", 0) != 0) {
             readStreams.push_back(line);
+        } else {
+            EXPECT_EQ(c.options.shape, msg_writer::MsgShape::Outlook) << "a bucket: " << line;
         }
     }
     EXPECT_EQ(readStreams, streams);
     const std::string count = le32(static_cast<std::uint32_t>(c.item.to.size()));
     const std::string reserved = hex(std::string(8, '\0'));
-    // The next recipient id, the count of recipients, no attachments.
+    const std::string attachments = le32(c.options.attachmentBytes > 0 ? 1 : 0);
+    // The next recipient id, the next attachment id, the counts of each.
     EXPECT_EQ(linesStarting(read, "header ."),
-              std::vector<std::string>{"header . " + reserved + count + le32(0) + count + le32(0) +
-                                       reserved});
+              std::vector<std::string>{"header . " + reserved + count + attachments + count +
+                                       attachments + reserved});
 }
 
 // The named properties a contact's Email1Address and an appointment's times take, each mapped to
@@ -277,6 +295,32 @@ TEST(MsgNameMap, named_properties_map_to_their_property_sets_in_order) {
                          "named 00008055 3 7", "named 00008080 3 1", "named 00008082 3 2",
                          "named 00008083 3 0", "named 00008084 3 3", "named 00008208 4 10",
                          "named 0000820D 4 8", "named 0000820E 4 9"}));
+}
+
+// To the letter, the map holds only the names the item uses: none for a mail, whose three
+// streams are then empty, and a contact's own of the full map.
+TEST(MsgNameMap, letter_shape_maps_only_the_names_the_item_uses) {
+    testing_support::TempDir dir;
+    msg_writer::MsgOptions letter;
+    letter.shape = msg_writer::MsgShape::Letter;
+    msg_writer::writeMsg(dir.path() / "mail.msg", mail("a", "b", "c"), 0, letter);
+    const std::string mailRead = olefileReading(dir.path() / "mail.msg");
+    EXPECT_EQ(linesStarting(mailRead, "named "), std::vector<std::string>{}) << mailRead;
+    for (const char* stream : {"00020102", "00030102", "00040102"}) {
+        EXPECT_NE(mailRead.find(std::string("stream __nameid_version1.0/__substg1.0_") + stream),
+                  std::string::npos);
+    }
+    msg_writer::writeMsg(dir.path() / "contact.msg", contact(), 0, letter);
+    const msg_writer::MsgContent content = msg_writer::msgContent(contact(), 0);
+    std::vector<std::string> used;
+    for (const auto& line : linesStarting(olefileReading(dir.path() / "contact.msg"), "named ")) {
+        const std::uint32_t index = std::stoul(line.substr(line.rfind(' ') + 1));
+        const auto from = content.message.lower_bound((0x8000u + index) << 16);
+        EXPECT_TRUE(from != content.message.end() && from->first >> 16 == 0x8000u + index)
+            << line << " names no property of the contact";
+        used.push_back(line);
+    }
+    EXPECT_FALSE(used.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedItems, MsgRoundTripTest, testing::ValuesIn(cases()),

@@ -69,6 +69,23 @@ std::string fromTriple(std::string_view name) {
     return out;
 }
 
+void writeMessageAttributes(std::string& out, const Stream& stream) {
+    std::string version;
+    put32(version, 0x00010000);
+    attribute(out, 1, 0x00089006, version);
+    if (stream.oemCodePage) {
+        std::string codePages;
+        put32(codePages, *stream.oemCodePage);
+        put32(codePages, 0);
+        attribute(out, 1, 0x00069007, codePages);
+    }
+    attribute(out, 1, 0x00078008, std::string_view("IPM.Microsoft Mail.Note\0", 24));
+    if (!stream.senderName.empty()) attribute(out, 1, 0x00008000, fromTriple(stream.senderName));
+    if (!stream.subject.empty()) attribute(out, 1, 0x00018004, stream.subject + '\0');
+    if (!stream.body.empty()) attribute(out, 1, 0x0002800C, stream.body);
+    attribute(out, 1, 0x00069003, propertyList(stream.properties, stream.propertyCount));
+}
+
 }  // namespace
 
 Property int32(std::uint32_t id, std::uint32_t value) {
@@ -101,20 +118,7 @@ std::string write(const Stream& stream) {
     std::string out;
     put32(out, 0x223E9F78);
     put16(out, 0x0001);
-    std::string version;
-    put32(version, 0x00010000);
-    attribute(out, 1, 0x00089006, version);
-    if (stream.oemCodePage) {
-        std::string codePages;
-        put32(codePages, *stream.oemCodePage);
-        put32(codePages, 0);
-        attribute(out, 1, 0x00069007, codePages);
-    }
-    attribute(out, 1, 0x00078008, std::string_view("IPM.Microsoft Mail.Note\0", 24));
-    if (!stream.senderName.empty()) attribute(out, 1, 0x00008000, fromTriple(stream.senderName));
-    if (!stream.subject.empty()) attribute(out, 1, 0x00018004, stream.subject + '\0');
-    if (!stream.body.empty()) attribute(out, 1, 0x0002800C, stream.body);
-    attribute(out, 1, 0x00069003, propertyList(stream.properties, stream.propertyCount));
+    if (!stream.withoutMessageAttributes) writeMessageAttributes(out, stream);
     if (stream.withAttachment) {
         std::string rendering;
         put16(rendering, 1);
@@ -127,6 +131,7 @@ std::string write(const Stream& stream) {
                   propertyList({string8(0x1000, "cuerpo del adjunto"),
                                 string8(0x0037, "asunto del adjunto")}));
     }
+    out += stream.trailing;
     return out;
 }
 

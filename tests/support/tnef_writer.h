@@ -34,6 +34,11 @@ struct Stream {
     std::optional<std::uint32_t> oemCodePage;
     // An attachment after the message, its attAttachment carrying a PR_BODY and a PR_SUBJECT.
     bool withAttachment = false;
+    // Only the attachment's attributes, none of the message's (the version and the message
+    // class included), as some gateways write a stream that carries an attachment alone.
+    bool withoutMessageAttributes = false;
+    // Bytes after the last attribute, as some transports leave.
+    std::string trailing;
 };
 
 std::string write(const Stream& stream);

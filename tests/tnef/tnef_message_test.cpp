@@ -125,9 +125,6 @@ const Damage kDamages[] = {
      "la suma de control de un atributo no coincide"},
     {"attribute_cut_short", [](std::string bytes) { return bytes.substr(0, bytes.size() - 5); },
      "un atributo pasa del final del archivo"},
-    {"attribute_header_cut_short",
-     [](std::string bytes) { return bytes + std::string("\x01\x03\x80", 3); },
-     "la cabecera de un atributo está cortada"},
     {"length_past_the_end",
      [](std::string bytes) {
          // The version attribute's length, right after the header, made huge.
@@ -144,6 +141,17 @@ const Damage kDamages[] = {
      },
      "la lista de propiedades pasa del final de su atributo"},
 };
+
+// Fewer bytes after the last attribute than an attribute's header hold none: padding that some
+// transports leave, not a damage.
+TEST(TnefMessage, bytes_after_the_last_attribute_are_ignored) {
+    for (const std::string& tail :
+         {std::string(2, '\0'), std::string("\x01\x03\x80", 3), std::string(8, '\xFF')}) {
+        const TnefMessage message(good() + tail);
+        EXPECT_EQ(message.subject(), "Asunto") << tail.size() << " bytes after";
+        EXPECT_EQ(message.body(), "Cuerpo") << tail.size() << " bytes after";
+    }
+}
 
 class TnefDamage : public testing::TestWithParam<Damage> {};
 

@@ -1,6 +1,7 @@
 #include "compound_file_writer.h"
 
 #include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
@@ -25,12 +26,21 @@ GsfOutfile* openRoot(GsfOutput* sink) {
     return root;
 }
 
-GsfOutput* openSink(const std::filesystem::path& path) {
+void initialise() {
     static const bool initialised = [] {
         gsf_init();
         return true;
     }();
     (void)initialised;
+}
+
+GsfOutput* memorySink() {
+    initialise();
+    return gsf_output_memory_new();
+}
+
+GsfOutput* openSink(const std::filesystem::path& path) {
+    initialise();
     GError* error = nullptr;
     GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &error);
     if (sink == nullptr) {
@@ -81,6 +91,8 @@ void Storage::close() {
 CompoundFile::CompoundFile(const std::filesystem::path& path)
     : m_sink(openSink(path)), m_root(openRoot(m_sink)), m_path(path) {}
 
+CompoundFile::CompoundFile() : m_sink(memorySink()), m_root(openRoot(m_sink)) {}
+
 CompoundFile::~CompoundFile() {
     if (m_sink == nullptr) return;
     // Never closed (an error on the way): the root goes before its file, and no half-written
@@ -92,16 +104,23 @@ CompoundFile::~CompoundFile() {
     if (!gsf_output_is_closed(m_sink)) gsf_output_close(m_sink);
     g_object_unref(m_sink);
     std::error_code ignored;
-    std::filesystem::remove(m_path, ignored);
+    if (!m_path.empty()) std::filesystem::remove(m_path, ignored);
 }
 
-void CompoundFile::close() {
+std::string CompoundFile::close() {
     m_root.close();
     // Closing the root closes its file too, where libgsf does.
     const bool closed = gsf_output_is_closed(m_sink) || gsf_output_close(m_sink);
+    std::string bytes;
+    if (closed && GSF_IS_OUTPUT_MEMORY(m_sink)) {
+        const guint8* written = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(m_sink));
+        bytes.assign(reinterpret_cast<const char*>(written),
+                     static_cast<std::size_t>(gsf_output_size(m_sink)));
+    }
     g_object_unref(m_sink);
     m_sink = nullptr;
-    if (!closed) fail("cannot write " + m_path.string());
+    if (!closed) fail("cannot write " + (m_path.empty() ? "in memory" : m_path.string()));
+    return bytes;
 }
 
 }  // namespace msg_writer

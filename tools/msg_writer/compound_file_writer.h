@@ -33,13 +33,16 @@ private:
 class CompoundFile {
 public:
     explicit CompoundFile(const std::filesystem::path& path);
+    // One written into memory, whose bytes close() gives.
+    CompoundFile();
     CompoundFile(const CompoundFile&) = delete;
     CompoundFile& operator=(const CompoundFile&) = delete;
     ~CompoundFile();
 
     Storage& root() { return m_root; }
-    // Writes the file; it is not complete before this.
-    void close();
+    // Writes the file; it is not complete before this. Gives the bytes of one in memory, and
+    // nothing for one on disk.
+    std::string close();
 
 private:
     GsfOutput* m_sink = nullptr;

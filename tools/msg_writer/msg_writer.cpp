@@ -20,37 +20,57 @@ using pst_writer::tagOf;
 constexpr std::uint32_t kStoreSupportMask = 0x340D;
 // STORE_UNICODE_OK: the file's strings are Unicode.
 constexpr std::int32_t kStoreUnicodeOk = 0x00040000;
-// The name map's bucket streams, from __substg1.0_10000102 on.
-constexpr std::uint32_t kNameBuckets = 0x1F;
 
-std::string messageHeader(std::size_t recipients) {
+std::string messageHeader(std::size_t recipients, std::size_t attachments) {
     std::string header(8, '\0');
-    put32(header, static_cast<std::uint32_t>(recipients));  // the next recipient id
-    put32(header, 0);                                       // the next attachment id
+    put32(header, static_cast<std::uint32_t>(recipients));   // the next recipient id
+    put32(header, static_cast<std::uint32_t>(attachments));  // the next attachment id
     put32(header, static_cast<std::uint32_t>(recipients));
-    put32(header, 0);  // attachments
+    put32(header, static_cast<std::uint32_t>(attachments));
     header.append(8, '\0');
     return header;
 }
 
-void writeNameMap(Storage& root) {
-    const pst_writer::NameMap map = pst_writer::nameMap();
-    Storage names = root.storage("__nameid_version1.0");
-    std::string entries;
-    std::vector<std::string> buckets(kNameBuckets);
-    for (const auto& entry : map.entries) {
-        const std::string record = pst_writer::entryRecord(entry);
-        entries += record;
-        buckets[(entry.lid ^ (std::uint32_t(entry.guidIndex) << 1)) % kNameBuckets] += record;
-    }
-    names.stream(valueStreamName(tagOf(0x0002, tags::kTypeBinary)), map.guids);
-    names.stream(valueStreamName(tagOf(0x0003, tags::kTypeBinary)), entries);
-    names.stream(valueStreamName(tagOf(0x0004, tags::kTypeBinary)), {});
-    for (std::uint32_t i = 0; i < kNameBuckets; ++i) {
-        if (buckets[i].empty()) continue;
-        names.stream(valueStreamName(tagOf(0x1000 + i, tags::kTypeBinary)), buckets[i]);
-    }
-    names.close();
+// The letter's map: the entries of the names the message's properties use, and the GUIDs
+// only when some entry is left.
+pst_writer::NameMap usedNames(const Properties& message) {
+    pst_writer::NameMap map = pst_writer::nameMap();
+    std::erase_if(map.entries, [&](const pst_writer::NamedEntry& entry) {
+        const std::uint32_t id = 0x8000u + entry.propertyIndex;
+        const auto from = message.lower_bound(tagOf(id, 0));
+        return from == message.end() || from->first >> 16 != id;
+    });
+    if (map.entries.empty()) map.guids.clear();
+    return map;
+}
+
+void writeNameMap(Storage& root, const Properties& message, MsgShape shape) {
+    writeNameMap(root, shape == MsgShape::Letter ? usedNames(message) : pst_writer::nameMap(),
+                 shape == MsgShape::Outlook);
+}
+
+// A binary attachment by value (ATTACH_BY_VALUE), its bytes a repeating pattern.
+void writeAttachment(Storage& root, std::size_t bytes, std::optional<std::uint32_t> codePage) {
+    constexpr std::uint32_t kAttachDataBinary = 0x3701;
+    constexpr std::uint32_t kAttachFilename = 0x3704;
+    constexpr std::uint32_t kAttachMethod = 0x3705;
+    constexpr std::uint32_t kAttachLongFilename = 0x3707;
+    constexpr std::uint32_t kAttachSize = 0x0E20;
+    constexpr std::int32_t kAttachByValue = 1;
+    std::string data(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) data[i] = static_cast<char>((i * 7919) >> 3);
+    Properties attachment;
+    attachment[tagOf(kAttachDataBinary, tags::kTypeBinary)] =
+        pst_writer::binaryValue(std::move(data));
+    attachment[tagOf(kAttachFilename, tags::kTypeUnicode)] =
+        pst_writer::unicodeValue("ADJUNTO.BIN");
+    attachment[tagOf(kAttachLongFilename, tags::kTypeUnicode)] =
+        pst_writer::unicodeValue("adjunto.bin");
+    attachment[tagOf(kAttachMethod, tags::kTypeInt32)] = int32Value(kAttachByValue);
+    attachment[tagOf(kAttachSize, tags::kTypeInt32)] = int32Value(static_cast<std::int32_t>(bytes));
+    Storage storage = root.storage("__attach_version1.0_#00000000");
+    writeProperties(storage, attachment, std::string(8, '\0'), codePage);
+    storage.close();
 }
 
 std::size_t writeFolder(const std::filesystem::path& directory, const pst_writer::Folder& folder,
@@ -81,7 +101,7 @@ void writeMsg(const std::filesystem::path& file, const pst_writer::Item& item, s
         content.message[tagOf(kStoreSupportMask, tags::kTypeInt32)] = int32Value(kStoreUnicodeOk);
     }
     CompoundFile msg(file);
-    writeNameMap(msg.root());
+    writeNameMap(msg.root(), content.message, options.shape);
     for (std::size_t i = 0; i < content.recipients.size(); ++i) {
         char name[48];
         std::snprintf(name, sizeof name, "__recip_version1.0_#%08zX", i);
@@ -89,8 +109,10 @@ void writeMsg(const std::filesystem::path& file, const pst_writer::Item& item, s
         writeProperties(recipient, content.recipients[i], std::string(8, '\0'), options.codePage);
         recipient.close();
     }
-    writeProperties(msg.root(), content.message, messageHeader(content.recipients.size()),
-                    options.codePage);
+    const std::size_t attachments = options.attachmentBytes > 0 ? 1 : 0;
+    if (attachments > 0) writeAttachment(msg.root(), options.attachmentBytes, options.codePage);
+    writeProperties(msg.root(), content.message,
+                    messageHeader(content.recipients.size(), attachments), options.codePage);
     msg.close();
 }
 

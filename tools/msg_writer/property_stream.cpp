@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "little_endian.h"
+#include "msg/named_properties.h"
+#include "msg/property_stream.h"
 #include "pst/format/property_tags.h"
 
 namespace msg_writer {
@@ -17,8 +19,12 @@ namespace tags = outlook::pst::tags;
 using pst_writer::put32;
 using pst_writer::put64;
 
+using outlook::msg::valueStreamName;
+
 // PROPATTR_READABLE | PROPATTR_WRITABLE, as Outlook marks the properties it saves.
 constexpr std::uint32_t kReadableWritable = 0x06;
+// The name map's bucket streams, from __substg1.0_10000102 on.
+constexpr std::uint32_t kNameBuckets = 0x1F;
 
 std::uint32_t read32(const std::string& bytes, std::size_t offset) {
     std::uint32_t value = 0;
@@ -70,15 +76,41 @@ std::vector<std::string> splitMultipleBinary(const std::string& bytes) {
 
 }  // namespace
 
-std::string valueStreamName(std::uint32_t tag) {
-    char name[32];
-    std::snprintf(name, sizeof name, "__substg1.0_%08X", tag);
-    return name;
+std::string propertyEntry(std::uint32_t tag, std::uint64_t value) {
+    std::string entry;
+    put32(entry, tag);
+    put32(entry, kReadableWritable);
+    put64(entry, value);
+    return entry;
 }
 
 void writeProperties(Storage& storage, const Properties& properties, const std::string& header,
                      std::optional<std::uint32_t> codePage) {
-    std::string entries = header;
+    storage.stream("__properties_version1.0", header + writeValues(storage, properties, codePage));
+}
+
+void writeNameMap(Storage& root, const pst_writer::NameMap& map, bool withBuckets) {
+    Storage names = root.storage("__nameid_version1.0");
+    std::string entries;
+    std::vector<std::string> buckets(kNameBuckets);
+    for (const auto& entry : map.entries) {
+        const std::string record = pst_writer::entryRecord(entry);
+        entries += record;
+        buckets[(entry.lid ^ (std::uint32_t(entry.guidIndex) << 1)) % kNameBuckets] += record;
+    }
+    names.stream(valueStreamName(outlook::msg::kGuidStreamTag), map.guids);
+    names.stream(valueStreamName(outlook::msg::kEntryStreamTag), entries);
+    names.stream(valueStreamName(outlook::msg::kStringStreamTag), {});
+    for (std::uint32_t i = 0; i < kNameBuckets && withBuckets; ++i) {
+        if (buckets[i].empty()) continue;
+        names.stream(valueStreamName(pst_writer::tagOf(0x1000 + i, tags::kTypeBinary)), buckets[i]);
+    }
+    names.close();
+}
+
+std::string writeValues(Storage& storage, const Properties& properties,
+                        std::optional<std::uint32_t> codePage) {
+    std::string entries;
     for (const auto& [writtenTag, value] : properties) {
         std::uint16_t type = value.type;
         std::string bytes = value.bytes;
@@ -87,11 +119,9 @@ void writeProperties(Storage& storage, const Properties& properties, const std::
             bytes = toWindowsCodePage(bytes, *codePage);
         }
         const std::uint32_t tag = (writtenTag & 0xFFFF0000u) | type;
-        put32(entries, tag);
-        put32(entries, kReadableWritable);
         if (pst_writer::fixedWidth(type) != 0) {
             bytes.resize(8, '\0');
-            entries += bytes;
+            entries += propertyEntry(tag, 0).replace(8, 8, bytes);
             continue;
         }
         std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
@@ -113,9 +143,9 @@ void writeProperties(Storage& storage, const Properties& properties, const std::
             size += 1;
         }
         storage.stream(valueStreamName(tag), bytes);
-        put64(entries, size);
+        entries += propertyEntry(tag, size);
     }
-    storage.stream("__properties_version1.0", entries);
+    return entries;
 }
 
 }  // namespace msg_writer

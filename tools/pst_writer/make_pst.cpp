@@ -2,7 +2,8 @@
 // Outlook item files (.msg) holding the same folders and items, for tests and benchmarks.
 //   make-pst OUT --messages N [--format pst|ost|msg] [--folders F] [--contacts M] [--meetings K]
 //            [--reports R] [--body-kind plain|html|rtf|mixed] [--code-page CP]
-//            [--encryption none|compressible|high] [--password P]
+//            [--msg-shape outlook|letter] [--attachment-bytes B] [--encryption
+//            none|compressible|high] [--password P]
 //            [--store-names-subtree yes|no] [--seed S]
 #include <chrono>
 #include <cstdio>
@@ -20,14 +21,18 @@ namespace {
 constexpr const char* kUsage =
     "usage: make-pst OUT --messages N [--format pst|ost|msg] [--folders F] [--contacts M]\n"
     "                [--meetings K] [--reports R] [--body-kind plain|html|rtf|mixed]\n"
-    "                [--code-page CP] [--encryption none|compressible|high] [--password P]\n"
+    "                [--code-page CP] [--msg-shape outlook|letter] [--attachment-bytes B]\n"
+    "                [--encryption none|compressible|high] [--password P]\n"
     "                [--store-names-subtree yes|no] [--seed S]\n"
     "  --format ost: an Outlook 2013+ .ost (4 KiB pages, compressed blocks), whose message\n"
     "  store names no IPM subtree unless --store-names-subtree yes; it takes no password.\n"
     "  --format msg: OUT is a store directory, created; each folder a subfolder, each item a\n"
     "  .msg file. --reports adds non-delivery reports to the Inbox after its mail and\n"
     "  meetings; --code-page writes the strings 8-bit in that Windows code page (1252,\n"
-    "  1251 ...), which PR_MESSAGE_CODEPAGE names, instead of Unicode.\n";
+    "  1251 ...), which PR_MESSAGE_CODEPAGE names, instead of Unicode. --msg-shape letter\n"
+    "  lays the files out as the format's document has it, with a name map of only the names\n"
+    "  each item uses (empty streams when none) and no hash buckets, instead of as Outlook\n"
+    "  saves them; --attachment-bytes gives each item a binary attachment of B bytes.\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "make-pst: %s\n%s", problem.c_str(), kUsage);
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     pst_writer::GeneratedStoreOptions options;
     msg_writer::MsgOptions msgOptions;
     bool itemFiles = false;
+    bool msgOnly = false;
     std::size_t reports = 0;
     std::string out;
     bool haveMessages = false;
@@ -100,6 +106,13 @@ int main(int argc, char** argv) {
             reports = n;
         } else if (arg == "--code-page" && number(value, n) && n > 0 && n < 65536) {
             msgOptions.codePage = static_cast<std::uint32_t>(n);
+        } else if (arg == "--msg-shape" && (value == "outlook" || value == "letter")) {
+            msgOptions.shape =
+                value == "letter" ? msg_writer::MsgShape::Letter : msg_writer::MsgShape::Outlook;
+            msgOnly = true;
+        } else if (arg == "--attachment-bytes" && number(value, n)) {
+            msgOptions.attachmentBytes = n;
+            msgOnly = true;
         } else if (arg == "--store-names-subtree" && (value == "yes" || value == "no")) {
             options.namesIpmSubtree = value == "yes";
         } else if (arg == "--seed" && number(value, n)) {
@@ -129,8 +142,9 @@ int main(int argc, char** argv) {
     if (options.format == FileFormat::Ost && options.password) {
         return usage("an .ost has no password: Outlook never protects one");
     }
-    if (!itemFiles && (reports > 0 || msgOptions.codePage)) {
-        return usage("--reports and --code-page are for --format msg");
+    if (!itemFiles && (reports > 0 || msgOptions.codePage || msgOnly)) {
+        return usage(
+            "--reports, --code-page, --msg-shape and --attachment-bytes are for --format msg");
     }
     try {
         const auto start = std::chrono::steady_clock::now();

@@ -2,9 +2,10 @@
 
 #include <gmime/gmime.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "store/gobject_owned.h"
 
 // A thin layer over GMime 3 that says who owns what.
 //
@@ -16,11 +17,7 @@
 // from lives; never unref or free those.
 namespace outlook::directory::gmime {
 
-struct Unref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Unref>;
+using store::Owned;
 
 // Initialises GMime on first use, once per process and from any thread.
 void initialise();

@@ -98,8 +98,10 @@ std::string damagedWinmailText(const std::filesystem::path& file, std::string_vi
 }
 
 // A winmail.dat that belongs to the message gives its body, and the subject and sender that
-// the headers lack. A damaged one fails the item only when the mail has no text of its own:
-// otherwise it is a damaged attachment of a mail that still reads whole.
+// the headers lack. A damaged one fails the item only when the mail has nothing else a user
+// could find it by: Outlook lists a mail whose winmail.dat it cannot read from its headers and
+// its MIME text, with the stream as a plain attachment (what Outlook showed for the real mail
+// of that kind that the reader was compared against).
 void takeWinmailDat(store::ItemRecord& record, GMimeMessage* message, GMimePart* part,
                     const std::filesystem::path& file) {
     try {
@@ -110,7 +112,9 @@ void takeWinmailDat(store::ItemRecord& record, GMimeMessage* message, GMimePart*
         if (record.subject.empty()) record.subject = stream.subject();
         if (record.senderName.empty()) record.senderName = stream.senderName();
     } catch (const mapi::FormatError& failure) {
-        if (record.body.empty()) throw store::StoreError(damagedWinmailText(file, failure.what()));
+        if (record.body.empty() && record.subject.empty() && record.senderName.empty()) {
+            throw store::StoreError(damagedWinmailText(file, failure.what()));
+        }
     }
 }
 

@@ -37,7 +37,9 @@ std::string messageBody(const ItemProperties& properties, std::uint32_t codePage
     if (auto plain = properties.text(tags::kBody); plain && !plain->empty()) return *plain;
     if (const auto html = htmlBody(properties, codePage)) return text::htmlToText(*html);
     const auto compressed = properties.bytes(tags::kRtfCompressed);
-    if (!compressed) return {};
+    // A zero-length stream is an empty value, not a cut-off one: some writers give an item
+    // without a body an empty PR_RTF_COMPRESSED.
+    if (!compressed || compressed->empty()) return {};
     std::string rtf = decompressRtf(*compressed);
     while (!rtf.empty() && rtf.back() == '\0') rtf.pop_back();
     if (rtf.empty()) return {};

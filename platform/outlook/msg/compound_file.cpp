@@ -6,31 +6,16 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 
-#include <utility>
-
 #include "mapi/format_error.h"
+#include "msg/file_input.h"
+#include "store/gobject_owned.h"
 #include "text/ascii_text.h"
 
 namespace outlook::msg {
 
 namespace {
 
-// A GObject reference dropped at the end of a scope.
-template <class T>
-class Reference {
-public:
-    explicit Reference(T* object) : m_object(object) {}
-    ~Reference() {
-        if (m_object != nullptr) g_object_unref(m_object);
-    }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
-    T* get() const { return m_object; }
-    T* release() { return std::exchange(m_object, nullptr); }
-
-private:
-    T* m_object;
-};
+using store::Owned;
 
 // libgsf makes every child of a compound file an infile, streams too; only a storage has
 // children to count.
@@ -42,25 +27,19 @@ bool isStorage(GsfInput* input) {
 
 Storage::Storage(GsfInfile* owned) : m_storage(owned) {}
 
-Storage::~Storage() {
-    if (m_storage != nullptr) g_object_unref(m_storage);
-}
-
-Storage::Storage(Storage&& other) noexcept : m_storage(std::exchange(other.m_storage, nullptr)) {}
-
 GsfInput* Storage::child(std::string_view name) const {
-    const int count = gsf_infile_num_children(m_storage);
+    const int count = gsf_infile_num_children(m_storage.get());
     for (int i = 0; i < count; ++i) {
-        const char* found = gsf_infile_name_by_index(m_storage, i);
+        const char* found = gsf_infile_name_by_index(m_storage.get(), i);
         if (found != nullptr && text::equalsIgnoringCase(found, name)) {
-            return gsf_infile_child_by_index(m_storage, i);
+            return gsf_infile_child_by_index(m_storage.get(), i);
         }
     }
     return nullptr;
 }
 
 std::optional<std::string> Storage::stream(std::string_view name) const {
-    const Reference<GsfInput> input(child(name));
+    const Owned<GsfInput> input(child(name));
     if (input.get() == nullptr || isStorage(input.get())) return std::nullopt;
     const gsf_off_t size = gsf_input_size(input.get());
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -73,17 +52,16 @@ std::optional<std::string> Storage::stream(std::string_view name) const {
 }
 
 std::optional<Storage> Storage::storage(std::string_view name) const {
-    Reference<GsfInput> input(child(name));
+    Owned<GsfInput> input(child(name));
     if (input.get() == nullptr || !isStorage(input.get())) return std::nullopt;
     return Storage(GSF_INFILE(input.release()));
 }
 
-Storage openCompoundFile(std::string_view bytes) {
-    const Reference<GsfInput> source(
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
-                             static_cast<gsf_off_t>(bytes.size()), FALSE));
+namespace {
+
+Storage openRoot(GsfInput* source) {
     GError* error = nullptr;
-    GsfInfile* root = gsf_infile_msole_new(source.get(), &error);
+    GsfInfile* root = gsf_infile_msole_new(source, &error);
     // libgsf's own message is English and says no more than ours.
     if (error != nullptr) g_error_free(error);
     if (root == nullptr)
@@ -91,6 +69,23 @@ Storage openCompoundFile(std::string_view bytes) {
             "no es un archivo compuesto de Outlook, o su cabecera, sus tablas de sectores o su "
             "directorio están dañados");
     return Storage(root);
+}
+
+}  // namespace
+
+Storage openCompoundFile(std::string_view bytes) {
+    const Owned<GsfInput> source(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
+                                                      static_cast<gsf_off_t>(bytes.size()), FALSE));
+    return openRoot(source.get());
+}
+
+Storage openCompoundFile(const std::filesystem::path& file) {
+    int error = 0;
+    // The root holds its own reference to the source, which keeps the file open while any
+    // storage of it lives.
+    const Owned<GsfInput> source(newFileInput(file, error));
+    if (!source) throw mapi::FormatError("no se puede abrir el archivo");
+    return openRoot(source.get());
 }
 
 }  // namespace outlook::msg

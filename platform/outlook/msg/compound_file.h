@@ -1,26 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "store/gobject_owned.h"
 
 typedef struct _GsfInfile GsfInfile;
 typedef struct _GsfInput GsfInput;
 
 namespace outlook::msg {
 
-// A storage of a compound file, read through libgsf. Owns its reference to the storage; the
-// bytes of the whole file, which the storage reads from, belong to the caller of
-// openCompoundFile and must outlive every storage made from them.
+// A storage of a compound file, read through libgsf. Owns its reference to the storage, which
+// holds its file open; bytes handed to openCompoundFile belong to its caller and must outlive
+// every storage made from them.
 class Storage {
 public:
     explicit Storage(GsfInfile* owned);
-    ~Storage();
-    Storage(Storage&& other) noexcept;
-    Storage& operator=(Storage&&) = delete;
-    Storage(const Storage&) = delete;
-    Storage& operator=(const Storage&) = delete;
 
     // A child stream's bytes by name; names compare without regard to ASCII letter case, as the
     // format's own directory does. Nothing when there is no such stream; throws
@@ -33,12 +31,17 @@ private:
     // The child of that name, a new reference the caller unrefs; null when there is none.
     GsfInput* child(std::string_view name) const;
 
-    GsfInfile* m_storage;
+    store::Owned<GsfInfile> m_storage;
 };
 
 // The root storage of the compound file in `bytes`, which are borrowed, not copied. Throws
 // mapi::FormatError when the bytes are no compound file or its header, sector tables or
 // directory are damaged.
 Storage openCompoundFile(std::string_view bytes);
+
+// The root storage of the compound file `file`, whose streams are read from the file when they
+// are asked for: only the header, the sector tables and the directory are read on opening.
+// Throws mapi::FormatError as the other does, and when the file cannot be opened.
+Storage openCompoundFile(const std::filesystem::path& file);
 
 }  // namespace outlook::msg

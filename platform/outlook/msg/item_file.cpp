@@ -1,6 +1,5 @@
 #include "msg/item_file.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,18 +39,19 @@ bool isFixedSize(std::uint16_t type) {
     }
 }
 
-std::string valueStreamName(std::uint16_t id, std::uint16_t type) {
-    char name[32];
-    std::snprintf(name, sizeof name, "__substg1.0_%04X%04X", unsigned(id), unsigned(type));
-    return name;
+// The size an entry gives a value that is empty: its terminator alone, for strings.
+std::uint32_t emptySizeOf(std::uint16_t type) {
+    if (type == tags::kTypeUnicode) return 2;
+    if (type == tags::kTypeString8) return 1;
+    return 0;
 }
 
 // The top-level item's properties. The named-property map is read the first time a named
 // property is asked for: most items never ask.
 class ItemFileProperties final : public mapi::PropertySource {
 public:
-    explicit ItemFileProperties(std::string_view bytes)
-        : m_root(openCompoundFile(bytes)), m_entries(readEntries(m_root)) {}
+    explicit ItemFileProperties(Storage root)
+        : m_root(std::move(root)), m_entries(readEntries(m_root)) {}
 
     std::optional<std::uint32_t> typeOf(std::uint32_t id) const override {
         if (id > 0xFFFF) return std::nullopt;
@@ -70,10 +70,14 @@ public:
             for (int i = 0; i < 8; ++i) value.bytes.push_back(char(entry.value >> (8 * i)));
             return value;
         }
-        // Every writer keeps a stream for each variable-size value it lists; one that is
-        // missing was lost from a damaged directory, so the value is not just empty.
-        const std::string name = valueStreamName(found->first, entry.type);
+        // A writer keeps a stream for each variable-size value it lists, but some leave out
+        // the stream of a value that is empty, which loses nothing; any other missing stream
+        // was lost from a damaged directory. Only the lower half of the entry is the size.
+        const std::string name = valueStreamName((std::uint32_t(found->first) << 16) | entry.type);
         auto bytes = m_root.stream(name);
+        if (!bytes && static_cast<std::uint32_t>(entry.value) <= emptySizeOf(entry.type)) {
+            return value;
+        }
         if (!bytes)
             throw mapi::FormatError("falta el flujo " + name + ", que sus propiedades citan");
         value.bytes = std::move(*bytes);
@@ -99,18 +103,37 @@ private:
     mutable std::optional<mapi::NamedPropertyMap> m_names;
 };
 
-}  // namespace
-
-store::ItemRecord readItemFile(std::string_view bytes) {
+store::ItemRecord readItem(Storage root, double fileSize) {
     store::ItemRecord record = mapi::readItemRecord(
-        mapi::ItemProperties(std::make_unique<ItemFileProperties>(bytes)), mapi::kWindows1252);
-    if (record.size <= 0) record.size = static_cast<double>(bytes.size());
+        mapi::ItemProperties(std::make_unique<ItemFileProperties>(std::move(root))),
+        mapi::kWindows1252);
+    if (record.size <= 0) record.size = fileSize;
     return record;
 }
 
-std::string messageClassOf(std::string_view bytes) {
-    const mapi::ItemProperties properties(std::make_unique<ItemFileProperties>(bytes));
+std::string messageClassIn(Storage root) {
+    const mapi::ItemProperties properties(std::make_unique<ItemFileProperties>(std::move(root)));
     return properties.text(tags::kMessageClass).value_or(std::string());
+}
+
+}  // namespace
+
+store::ItemRecord readItemFile(std::string_view bytes) {
+    return readItem(openCompoundFile(bytes), static_cast<double>(bytes.size()));
+}
+
+store::ItemRecord readItemFileAt(const std::filesystem::path& file) {
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(file, failed);
+    return readItem(openCompoundFile(file), failed ? 0.0 : static_cast<double>(size));
+}
+
+std::string messageClassOf(std::string_view bytes) {
+    return messageClassIn(openCompoundFile(bytes));
+}
+
+std::string messageClassAt(const std::filesystem::path& file) {
+    return messageClassIn(openCompoundFile(file));
 }
 
 }  // namespace outlook::msg

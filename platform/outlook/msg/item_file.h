@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,13 @@ namespace outlook::msg {
 // PR_MESSAGE_SIZE where the file keeps it, else the file's own size. Throws mapi::FormatError
 // saying why the bytes are no readable item file.
 store::ItemRecord readItemFile(std::string_view bytes);
+// The same from a file, of which only the streams of the properties the record holds are read:
+// an attachment costs nothing but its place in the directory.
+store::ItemRecord readItemFileAt(const std::filesystem::path& file);
 
 // Only the message class of the item in the bytes, for telling kinds apart cheaply; empty when
 // the file has none. Throws mapi::FormatError as readItemFile does.
 std::string messageClassOf(std::string_view bytes);
+std::string messageClassAt(const std::filesystem::path& file);
 
 }  // namespace outlook::msg

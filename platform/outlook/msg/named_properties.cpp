@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "msg/property_stream.h"
+
 namespace outlook::msg {
 
 mapi::NamedPropertyMap readNamedProperties(const std::optional<Storage>& storage) {
     if (!storage) return {};
-    return mapi::NamedPropertyMap(storage->stream("__substg1.0_00020102").value_or(std::string()),
-                                  storage->stream("__substg1.0_00030102").value_or(std::string()));
+    // The GUID stream and the entry stream; a storage that has not got them names nothing.
+    return mapi::NamedPropertyMap(
+        storage->stream(valueStreamName(kGuidStreamTag)).value_or(std::string()),
+        storage->stream(valueStreamName(kEntryStreamTag)).value_or(std::string()));
 }
 
 }  // namespace outlook::msg

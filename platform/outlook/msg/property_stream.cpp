@@ -1,5 +1,6 @@
 #include "msg/property_stream.h"
 
+#include <cstdio>
 #include <string>
 
 #include "mapi/format_error.h"
@@ -12,6 +13,12 @@ namespace {
 constexpr std::size_t kEntrySize = 16;
 
 }  // namespace
+
+std::string valueStreamName(std::uint32_t tag) {
+    char name[32];
+    std::snprintf(name, sizeof name, "__substg1.0_%08X", unsigned(tag));
+    return name;
+}
 
 std::map<std::uint16_t, PropertyEntry> readPropertyStream(std::string_view stream,
                                                           std::size_t headerSize) {

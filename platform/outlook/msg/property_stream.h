@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 
 namespace outlook::msg {
@@ -21,5 +22,10 @@ inline constexpr std::size_t kTopLevelHeaderSize = 32;
 // in 16-byte steps.
 std::map<std::uint16_t, PropertyEntry> readPropertyStream(std::string_view stream,
                                                           std::size_t headerSize);
+
+// The name of the stream that holds a variable-size value of a storage: "__substg1.0_" and the
+// property's tag (id, then type) in upper-case hex. The writers of item files name theirs
+// with it too.
+std::string valueStreamName(std::uint32_t tag);
 
 }  // namespace outlook::msg

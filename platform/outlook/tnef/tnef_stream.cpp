@@ -47,21 +47,20 @@ std::string withoutTrailingNuls(std::string_view text) {
     return std::string(text);
 }
 
-}  // namespace
-
 bool hasTnefSignature(std::string_view bytes) {
     return bytes.size() >= 4 && read32(bytes, 0) == kSignature;
 }
+
+}  // namespace
 
 TnefStream readTnefStream(std::string_view bytes) {
     if (!hasTnefSignature(bytes)) throw mapi::FormatError("le falta la firma de TNEF");
     if (bytes.size() < kHeaderSize) throw mapi::FormatError("la cabecera está cortada");
     TnefStream stream;
     std::size_t offset = kHeaderSize;
-    while (offset < bytes.size()) {
-        if (bytes.size() - offset < kAttributeHeaderSize) {
-            throw mapi::FormatError("la cabecera de un atributo está cortada");
-        }
+    // Fewer bytes after the last attribute than an attribute's header are padding that some
+    // transports leave; they hold no attribute, so the stream ends before them.
+    while (bytes.size() - offset >= kAttributeHeaderSize) {
         const std::uint8_t level = read8(bytes, offset);
         const std::uint32_t id = read32(bytes, offset + 1);
         const std::uint64_t length = read32(bytes, offset + 5);

@@ -18,11 +18,9 @@ struct TnefStream {
     std::string properties;                    // attMsgProps: the message's MAPI property list
 };
 
-// Throws mapi::FormatError when the bytes are no TNEF stream, or when an attribute is cut short,
-// runs past the end or does not match its checksum.
+// Bytes after the last attribute too few to hold another are ignored. Throws mapi::FormatError
+// when the bytes are no TNEF stream, or when an attribute runs past the end or does not match
+// its checksum.
 TnefStream readTnefStream(std::string_view bytes);
-
-// The stream's signature, for callers that tell a TNEF from other bytes.
-bool hasTnefSignature(std::string_view bytes);
 
 }  // namespace outlook::tnef

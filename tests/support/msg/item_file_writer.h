@@ -8,15 +8,18 @@
 
 #include "mapi/property_tags.h"
 
-// A small writer of Outlook item files (.msg) for fixtures, through libgsf's compound-file
-// writer: the top-level property stream, a stream per variable-size value, the named-property
-// map, and attachments as storages of their own.
+// Outlook item files (.msg) for fixtures, property by property, written by the tools' item-file
+// writer (tools/msg_writer): the top-level property stream, a stream per variable-size value,
+// the named-property map, and attachments as storages of their own.
 namespace msg_test {
 
 struct Property {
     std::uint16_t id = 0;
     std::uint16_t type = 0;
     std::string bytes;  // a fixed-size value's little-endian bytes, else the stream's
+    // Listed in the property stream without a stream of its own, as some writers leave out
+    // the stream of an empty value.
+    bool withoutStream = false;
 };
 
 Property unicode(std::uint16_t id, std::string_view utf8);
@@ -37,6 +40,8 @@ struct ItemFile {
     std::vector<std::vector<Property>> attachments;
     // Replaces the property stream the properties would make.
     std::optional<std::string> propertyStream;
+    // Without the `__nameid_version1.0` storage, as a writer that uses no named property may.
+    bool withoutNameMap = false;
 };
 
 std::string write(const ItemFile& file);
