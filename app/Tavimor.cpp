@@ -4,9 +4,13 @@
 #include "UnidadMenuPrincipal.h"
 #include "identity.h"
 #include "prompt/stand_in_windows.h"
+#include "server/store_cache.h"
 #include "vcl/application.h"
 
 int main() {
+    // Ends last: the stand-in's stores, read ahead on threads of their own, close before the
+    // libraries they read through (and the statics) go, even when the window closed mid-search.
+    outlook::server::OpenStores openStores;
     vcl::Application application;
     application.initialize();
     application.setTitle(identity::kProductName);

@@ -17,24 +17,9 @@ import subprocess
 import sys
 import time
 
+from accessible_session import application, find, run_inside_session, wait_for
+
 INNER = "TAVIMOR_READ_ACCESSIBLE_INNER"
-
-
-def run_inside_session(argv):
-    # A bus and a display of their own, so that only this program's windows are on them.
-    env = dict(os.environ, **{INNER: "1"})
-    env.pop("QT_QPA_PLATFORM", None)
-    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-               sys.executable, os.path.abspath(__file__)] + argv
-    return subprocess.call(command, env=env)
-
-
-def application(desktop, pid):
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
 
 
 def windows_of(app):
@@ -72,28 +57,6 @@ def walk(node, Atspi, out, depth=0):
         walk(node.get_child_at_index(i), Atspi, out, depth + 1)
 
 
-def find_named(node, Atspi, name):
-    if node is None:
-        return None
-    if node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == name:
-        return node
-    for i in range(node.get_child_count()):
-        found = find_named(node.get_child_at_index(i), Atspi, name)
-        if found is not None:
-            return found
-    return None
-
-
-def wait_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    return None
-
-
 def read(args):
     import gi
 
@@ -105,11 +68,11 @@ def read(args):
     program = subprocess.Popen(args.program, env=env)
     try:
         desktop = Atspi.get_desktop(0)
-        app = wait_for(lambda: application(desktop, program.pid), args.wait)
+        app = wait_for(lambda: application(desktop, program.pid), args.wait, 0.2)
         if app is None:
             print("the program never appeared on the accessibility bus", file=sys.stderr)
             return 1
-        if not wait_for(lambda: windows_of(app), args.wait):
+        if not wait_for(lambda: windows_of(app), args.wait, 0.2):
             print("the program showed no window", file=sys.stderr)
             return 1
         # Let the window finish what it does on opening (folder discovery) before reading it.
@@ -118,12 +81,12 @@ def read(args):
             shown = len(windows_of(app))
             button = None
             for window in windows_of(app):
-                button = button or find_named(window, Atspi, args.press)
+                button = button or find(window, Atspi.Role.PUSH_BUTTON, args.press)
             if button is None:
                 print(f"no button «{args.press}»", file=sys.stderr)
                 return 1
             button.do_action(0)
-            wait_for(lambda: len(windows_of(app)) > shown, args.wait)
+            wait_for(lambda: len(windows_of(app)) > shown, args.wait, 0.2)
             time.sleep(args.settle)
         for window in windows_of(app):
             print(f"{window.get_role_name()} «{window.get_name()}»")
@@ -154,7 +117,7 @@ def main():
             if shutil.which(tool) is None:
                 print(f"{tool} is missing", file=sys.stderr)
                 return 1
-        return run_inside_session(sys.argv[1:])
+        return run_inside_session(__file__, sys.argv[1:], INNER)
     return read(args)
 
 

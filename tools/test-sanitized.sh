@@ -17,5 +17,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR
   -DTAVIMOR_SANITIZE=address,undefined
 mapfile -t programs < <(ninja -C "$build" -t targets all | sed -n 's/^\(test_[a-z_]*\): .*/\1/p' |
   grep -v '^test_install$' | sort -u)
-ninja -C "$build" -j"${TAVIMOR_JOBS:-$(nproc)}" "${programs[@]}"
+ninja -C "$build" -j"${TAVIMOR_JOBS:-$(nproc)}" "${programs[@]}" Tavimor make-pst
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -E '^InstalledFiles\.|_NOT_BUILT$'
+# The real program closed during searches of a store directory and of a .pst: a worker still
+# reading as the program's statics go shows here as a use after free.
+"$top/tools/exit-during-search.py" "$build/app/Tavimor" "$build/tools/make-pst"

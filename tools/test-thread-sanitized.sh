@@ -14,4 +14,4 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR_WERROR=OFF \
   -DTAVIMOR_SANITIZE=thread
 ninja -C "$build" -j"${TAVIMOR_JOBS:-$(nproc)}" test_standin
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(StandInTest|ReadAheadTest)\.'
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -R '^(StandInTest|ReadAheadTest|ReadAheadTimingTest|OpenStoresTest)\.'

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "server/read_ahead_queue.h"
 #include "store/store.h"
 
 namespace outlook::server {
@@ -18,19 +19,29 @@ namespace outlook::server {
 // change made before then is seen, and every item from then on is read at its fetch, as the
 // store that changed is opened afresh at the next connection anyway. A change made while the
 // fetches go through a run already handed over is seen at the next run: the items of that run
-// give what their files held when read. A store whose change check is costly (a directory that
-// the kernel cannot watch, checked one stat() per file) is read at call time throughout.
+// give what their files held when read.
+//
+// A store whose change check is costly (a directory that the kernel cannot watch, checked one
+// stat() per file) is read ahead until three checks in a row took over a millisecond each, and
+// at call time from then on: one slow check alone may only have lost the processor to other
+// work, and until then the reading ahead pays for its checks.
 //
 // The workers belong to the store: they are started at the first walk and joined when the store
-// goes, after finishing the item each is reading. Fetches come from one thread at a time, as the
-// object model's calls do; the inner store's item() is called from several threads at once, which
-// both backends allow. With no workers the inner store is given as it is.
+// goes, after finishing the item each is reading. Fetches may come from several threads, as the
+// store's contract allows, but take turns: the walk is one cursor, and fetches from two threads
+// at once are rarely in order. The inner store's item() is called from several threads at once.
+// With no workers the inner store is given as it is.
 std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::Store> inner,
-                                                  std::size_t workers);
+                                                  std::size_t workers,
+                                                  read_ahead::Now now = read_ahead::Clock::now);
 
 // The workers for the cores this process may run on: one core is left to the fetching thread,
 // and four workers at most, as four keep ahead of the fetches and more only meet on the
 // allocator's and GLib's locks, which costs processor time and gains none.
 std::size_t readAheadWorkers();
+
+// The read-ahead workers running in this process, in every store; none once each store with
+// read-ahead ended.
+std::size_t readAheadWorkersRunning();
 
 }  // namespace outlook::server

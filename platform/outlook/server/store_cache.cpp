@@ -1,5 +1,7 @@
 #include "server/store_cache.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "profile/store_opening.h"
@@ -9,6 +11,13 @@
 namespace outlook::server {
 
 namespace {
+
+using Opened = std::map<std::filesystem::path, std::shared_ptr<const store::Store>>;
+
+Opened& opened() {
+    static Opened stores;
+    return stores;
+}
 
 std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& path) {
     try {
@@ -21,16 +30,27 @@ std::shared_ptr<const store::Store> openUncached(const std::filesystem::path& pa
 }  // namespace
 
 std::shared_ptr<const store::Store> openStore(const std::filesystem::path& path) {
-    static std::map<std::filesystem::path, std::shared_ptr<const store::Store>> opened;
     std::error_code error;
     auto key = std::filesystem::weakly_canonical(path, error);
     if (error) key = path;
-    auto& slot = opened[key];
+    auto& slot = opened()[key];
     if (!slot || slot->changedOnDisk()) {
         slot.reset();
         slot = openUncached(key);
     }
     return slot;
+}
+
+OpenStores::~OpenStores() {
+    // Moved out first, so that a store's end never runs inside the map it is erased from.
+    Opened closing = std::move(opened());
+    opened().clear();
+    closing.clear();
+    if (readAheadWorkersRunning() != 0) {
+        std::fputs("A store outlived the program's connections: its read-ahead is still running\n",
+                   stderr);
+        std::abort();
+    }
 }
 
 }  // namespace outlook::server

@@ -8,6 +8,18 @@
 
 // What the stand-in Outlook's object model sees of a store: a tree of folders whose items are
 // parsed on demand. Every text here is UTF-8; the object model turns it into automation strings.
+//
+// The contract a backend keeps:
+// - Threads: every const member of Folder may be called from several threads at once, item()
+//   above all, which the read-ahead calls from its workers while the object model asks for
+//   names and counts. Store::changedOnDisk() is called from one thread at a time.
+// - Stable addresses: the Folder references that root(), folder() and defaultContactsFolder()
+//   give stay valid, and the same object for the same folder, for the life of the Store; the
+//   tree does not change after opening (a store whose files changed is opened afresh).
+// - Caching: a backend may keep what it read for the life of the Store (the .pst folder keeps
+//   records within a budget; the store directory reads each file again at every fetch), as a
+//   store whose files changed is opened afresh at the next connection (changedOnDisk()). The
+//   names, the tree and the counts are read at opening and kept.
 namespace outlook::store {
 
 // The kind of an item decides which members the object model offers for it, as Outlook's item
@@ -72,7 +84,8 @@ public:
     virtual const Folder& folder(std::size_t index) const = 0;
 
     // Items in the store's own order; 0-based, index < itemCount(). Counting is O(1); item()
-    // reads and parses the item afresh at every call and throws StoreError when it is damaged.
+    // reads and parses the item, or gives what the backend kept of it (see above), and throws
+    // StoreError when it is damaged.
     virtual std::size_t itemCount() const = 0;
     virtual ItemRecord item(std::size_t index) const = 0;
 };

@@ -1,0 +1,236 @@
+#include "server/read_ahead_queue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace outlook::server::read_ahead {
+
+namespace {
+
+// Handing a run of items between threads costs a lock and at times a wake; a run must take long
+// enough to read that this is small beside it. Items are sized alike within a folder, so the
+// time of the runs read so far says how many make a run. The first runs of a walk are shorter,
+// so that its first fetches do not wait for a long run.
+constexpr auto kRunReadingTime = std::chrono::microseconds(2000);
+constexpr std::size_t kFirstRunLength = 8;
+constexpr std::size_t kShortestRun = 32;
+constexpr std::size_t kLongestRun = 128;
+// Runs read or being read ahead of the fetches, for each worker: memory for a few runs, not for
+// the folder.
+constexpr std::size_t kRunsPerWorker = 2;
+// How long a fetch spins for a run a worker is about to finish before it sleeps on it; a few
+// items' reading.
+constexpr auto kSpinBeforeWaiting = std::chrono::microseconds(50);
+
+std::atomic<std::size_t> g_workersRunning = 0;
+
+void expect(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "read-ahead: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+RunQueue::RunQueue(std::size_t workers, Now now)
+    : m_now(std::move(now)), m_mostRuns(workers * kRunsPerWorker), m_workers(workers) {}
+
+RunQueue::~RunQueue() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        ++m_generation;
+    }
+    for (Worker& worker : m_workers) worker.wake.notify_one();
+    for (Worker& worker : m_workers) {
+        if (worker.thread.joinable()) worker.thread.join();
+    }
+}
+
+std::size_t RunQueue::workersRunning() {
+    return g_workersRunning.load();
+}
+
+void RunQueue::start(const store::Folder& folder, std::size_t next) {
+    {
+        std::lock_guard lock(m_mutex);
+        expect(m_folder == nullptr && m_runs.empty(), "a walk started over one under way");
+        m_folder = &folder;
+        m_nextToClaim = next;
+        m_itemCount = folder.itemCount();
+        m_runLength = kFirstRunLength;
+        if (!m_started) {
+            m_started = true;
+            for (std::size_t i = 0; i < m_workers.size(); ++i) {
+                g_workersRunning.fetch_add(1);
+                m_workers[i].thread = std::thread([this, i] {
+                    work(i);
+                    g_workersRunning.fetch_sub(1);
+                });
+            }
+        }
+        wakeIdleWorker();
+    }
+}
+
+std::unique_ptr<Run> RunQueue::take(std::size_t index) {
+    std::unique_lock lock(m_mutex);
+    if (m_runs.empty()) {
+        m_nextToClaim = std::max(m_nextToClaim, index + 1);
+        return nullptr;
+    }
+    expect(m_runs.front()->begin == index, "the run taken does not begin at the item fetched");
+    if (!m_runs.front()->ready) {
+        const std::uint64_t seen = m_completions.load(std::memory_order_acquire);
+        lock.unlock();
+        const auto until = Clock::now() + kSpinBeforeWaiting;
+        while (m_completions.load(std::memory_order_acquire) == seen && Clock::now() < until) {
+        }
+        lock.lock();
+        m_fetchWaiting = true;
+        // Only the fetching side takes runs off the queue, so its front is still this run.
+        m_ready.wait(lock, [&] { return m_runs.front()->ready; });
+        m_fetchWaiting = false;
+    }
+    std::unique_ptr<Run> run = std::move(m_runs.front());
+    m_runs.pop_front();
+    if (workToClaim()) wakeIdleWorker();
+    return run;
+}
+
+void RunQueue::giveBack(std::unique_ptr<Run> run) {
+    std::lock_guard lock(m_mutex);
+    const std::size_t maker = run->maker;
+    m_workers[maker].spent.push_back(std::move(run));
+    wakeIfIdle(maker);
+}
+
+void RunQueue::drop() {
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    m_folder = nullptr;
+    for (std::unique_ptr<Run>& run : m_runs) {
+        const std::size_t maker = run->maker;
+        m_workers[maker].spent.push_back(std::move(run));
+    }
+    m_runs.clear();
+    for (std::size_t i = 0; i < m_workers.size(); ++i) {
+        if (!m_workers[i].spent.empty()) wakeIfIdle(i);
+    }
+}
+
+bool RunQueue::workToClaim() const {
+    return m_folder && m_nextToClaim < m_itemCount && m_runs.size() < m_mostRuns;
+}
+
+std::size_t RunQueue::nextRunLength() {
+    const std::size_t length = m_runLength;
+    std::size_t timed = kLongestRun;
+    if (m_itemTime.count() > 0) {
+        timed = std::clamp<std::size_t>(
+            static_cast<std::size_t>(std::chrono::duration_cast<Clock::duration>(kRunReadingTime) /
+                                     m_itemTime),
+            kShortestRun, kLongestRun);
+    }
+    m_runLength = std::min(length * 2, timed);
+    return length;
+}
+
+void RunQueue::wakeIdleWorker() {
+    for (Worker& worker : m_workers) {
+        if (worker.idle) {
+            worker.wake.notify_one();
+            return;
+        }
+    }
+}
+
+void RunQueue::wakeIfIdle(std::size_t worker) {
+    if (m_workers[worker].idle) m_workers[worker].wake.notify_one();
+}
+
+// Waits for a run to claim, freeing the worker's spent runs whenever it wakes; none once the
+// queue stops.
+std::optional<RunQueue::Claim> RunQueue::claim(std::size_t worker,
+                                               std::unique_lock<std::mutex>& lock) {
+    Worker& self = m_workers[worker];
+    for (;;) {
+        if (!self.spent.empty()) {
+            std::vector<std::unique_ptr<Run>> spent = std::move(self.spent);
+            self.spent.clear();
+            lock.unlock();
+            spent.clear();
+            lock.lock();
+            continue;
+        }
+        if (m_stopping) {
+            // Its runs still queued, which no fetch will take now.
+            for (std::unique_ptr<Run>& run : m_runs) {
+                if (run && run->maker == worker) self.spent.push_back(std::move(run));
+            }
+            std::erase(m_runs, nullptr);
+            if (!self.spent.empty()) continue;
+            return std::nullopt;
+        }
+        if (workToClaim()) break;
+        self.idle = true;
+        self.wake.wait(lock);
+        self.idle = false;
+    }
+    auto run = std::make_unique<Run>();
+    run->id = ++m_lastId;
+    run->maker = worker;
+    run->begin = m_nextToClaim;
+    run->length = std::min(nextRunLength(), m_itemCount - m_nextToClaim);
+    expect(m_runs.empty() || m_runs.back()->begin + m_runs.back()->length == run->begin,
+           "a run claimed does not follow the last one");
+    m_nextToClaim += run->length;
+    const Claim claimed{run->id, run->begin, run->length, m_folder, m_generation.load()};
+    m_runs.push_back(std::move(run));
+    // Another worker may claim the run after this one.
+    if (workToClaim()) wakeIdleWorker();
+    return claimed;
+}
+
+bool RunQueue::complete(std::uint64_t id, std::vector<Reading>& readings, Clock::duration took) {
+    const auto run =
+        std::find_if(m_runs.begin(), m_runs.end(),
+                     [&](const std::unique_ptr<Run>& queued) { return queued->id == id; });
+    // Dropped while it was read: the readings stay with the caller, which made them.
+    if (run == m_runs.end()) return false;
+    expect((*run)->readings.empty() && !(*run)->ready, "a run completed twice");
+    m_itemTime = took / static_cast<Clock::rep>(std::max<std::size_t>(1, readings.size()));
+    (*run)->readings = std::move(readings);
+    (*run)->ready = true;
+    m_completions.fetch_add(1, std::memory_order_release);
+    if (m_fetchWaiting) m_ready.notify_one();
+    return true;
+}
+
+void RunQueue::work(std::size_t worker) {
+    std::unique_lock lock(m_mutex);
+    while (const std::optional<Claim> claimed = claim(worker, lock)) {
+        lock.unlock();
+        std::vector<Reading> readings(claimed->length);
+        const auto start = m_now();
+        for (std::size_t i = 0; i < claimed->length; ++i) {
+            if (m_generation.load(std::memory_order_relaxed) != claimed->generation) break;
+            try {
+                readings[i].record = claimed->folder->item(claimed->begin + i);
+            } catch (...) {
+                readings[i].error = std::current_exception();
+            }
+        }
+        const auto took = m_now() - start;
+        lock.lock();
+        if (!complete(claimed->id, readings, took)) {
+            // Not taken: freed here, where it was made, but not under the lock.
+            lock.unlock();
+            readings = {};
+            lock.lock();
+        }
+    }
+}
+
+}  // namespace outlook::server::read_ahead

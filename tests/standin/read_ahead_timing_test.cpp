@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/read_ahead_store.h"
+#include "store/store.h"
+
+// The read-ahead's timing paths, driven by a store in memory whose reads wait at a gate the test
+// holds, and a clock that moves only when its change check says it took time.
+namespace {
+
+using outlook::server::read_ahead::Clock;
+using outlook::store::Folder;
+using outlook::store::ItemRecord;
+using outlook::store::Store;
+using namespace std::chrono_literals;
+
+constexpr std::size_t kWorkers = 4;
+constexpr std::size_t kItems = 2000;
+
+class HeldClock {
+public:
+    Clock::time_point now() const { return Clock::time_point(Clock::duration(m_ticks.load())); }
+    void advance(Clock::duration by) { m_ticks += by.count(); }
+
+private:
+    std::atomic<Clock::rep> m_ticks{1};
+};
+
+// Who read an item, and how many change checks had been made by then.
+struct ItemRead {
+    std::size_t index = 0;
+    std::thread::id thread;
+    std::size_t checksBefore = 0;
+};
+
+class GatedStore final : public Store, public Folder {
+public:
+    explicit GatedStore(HeldClock& clock) : m_clock(clock) {}
+
+    // Folder: one folder, the root itself.
+    std::string name() const override { return "Bandeja"; }
+    std::size_t folderCount() const override { return 0; }
+    const Folder& folder(std::size_t) const override { throw outlook::store::StoreError("none"); }
+    std::size_t itemCount() const override { return kItems; }
+    ItemRecord item(std::size_t index) const override {
+        std::unique_lock lock(m_mutex);
+        m_reads.push_back({index, std::this_thread::get_id(), m_checks});
+        m_changedState.notify_all();
+        m_changedState.wait(lock, [&] { return index < m_gateFrom; });
+        ItemRecord record;
+        record.subject = "v" + std::to_string(m_version) + " " + std::to_string(index);
+        return record;
+    }
+
+    // Store.
+    const Folder& root() const override { return *this; }
+    const Folder& defaultContactsFolder() const override { return *this; }
+    bool changedOnDisk() const override {
+        std::lock_guard lock(m_mutex);
+        const std::size_t check = m_checks++;
+        if (check < m_checkCosts.size()) m_clock.advance(m_checkCosts[check]);
+        return m_changed;
+    }
+
+    // The test's side.
+    void closeGateFrom(std::size_t index) {
+        std::lock_guard lock(m_mutex);
+        m_gateFrom = index;
+    }
+    void openGate() {
+        std::lock_guard lock(m_mutex);
+        m_gateFrom = kItems;
+        m_changedState.notify_all();
+    }
+    void waitForReadOf(std::size_t index) const {
+        std::unique_lock lock(m_mutex);
+        m_changedState.wait(lock, [&] {
+            for (const ItemRead& read : m_reads) {
+                if (read.index == index) return true;
+            }
+            return false;
+        });
+    }
+    void change() {
+        std::lock_guard lock(m_mutex);
+        ++m_version;
+        m_changed = true;
+    }
+    void costChecks(std::vector<Clock::duration> costs) {
+        std::lock_guard lock(m_mutex);
+        m_checkCosts = std::move(costs);
+    }
+    std::vector<ItemRead> reads() const {
+        std::lock_guard lock(m_mutex);
+        return m_reads;
+    }
+    std::size_t checks() const {
+        std::lock_guard lock(m_mutex);
+        return m_checks;
+    }
+
+private:
+    HeldClock& m_clock;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changedState;
+    mutable std::vector<ItemRead> m_reads;
+    mutable std::size_t m_checks = 0;
+    std::size_t m_gateFrom = kItems;
+    int m_version = 0;
+    bool m_changed = false;
+    std::vector<Clock::duration> m_checkCosts;
+};
+
+class ReadAheadTimingTest : public ::testing::Test {
+protected:
+    ReadAheadTimingTest()
+        : m_inner(std::make_shared<GatedStore>(m_clock)),
+          m_store(outlook::server::withReadAhead(m_inner, kWorkers,
+                                                 [this] { return m_clock.now(); })) {}
+
+    const Folder& folder() const { return m_store->root(); }
+    std::string subject(std::size_t index) const { return folder().item(index).subject; }
+
+    // The second fetch in order starts the walk; the third waits for the first run, so that the
+    // walk goes on from there with the workers ahead of it.
+    void startWalk() {
+        EXPECT_EQ(subject(0), "v0 0");
+        EXPECT_EQ(subject(1), "v0 1");
+        m_inner->waitForReadOf(2);
+        EXPECT_EQ(subject(2), "v0 2");
+    }
+
+    // The items read on the fetching thread, from the fetch of `from` on.
+    std::vector<std::size_t> readAtCallTime(std::size_t from) const {
+        std::vector<std::size_t> indices;
+        for (const ItemRead& read : m_inner->reads()) {
+            if (read.thread == std::this_thread::get_id() && read.index >= from) {
+                indices.push_back(read.index);
+            }
+        }
+        return indices;
+    }
+
+    HeldClock m_clock;
+    std::shared_ptr<GatedStore> m_inner;
+    std::shared_ptr<const Store> m_store;
+};
+
+TEST_F(ReadAheadTimingTest, a_fetch_waits_for_the_run_a_worker_is_reading_and_is_handed_it) {
+    m_inner->closeGateFrom(2);
+    EXPECT_EQ(subject(0), "v0 0");
+    EXPECT_EQ(subject(1), "v0 1");
+    m_inner->waitForReadOf(2);
+    std::future<std::string> fetched =
+        std::async(std::launch::async, [&] { return folder().item(2).subject; });
+    EXPECT_EQ(fetched.wait_for(100ms), std::future_status::timeout);
+    m_inner->openGate();
+    EXPECT_EQ(fetched.get(), "v0 2");
+    // Read once, by the worker: the waiting fetch did not read it again.
+    std::size_t readsOfTwo = 0;
+    for (const ItemRead& read : m_inner->reads()) {
+        if (read.index == 2) {
+            ++readsOfTwo;
+            EXPECT_NE(read.thread, std::this_thread::get_id());
+        }
+    }
+    EXPECT_EQ(readsOfTwo, 1u);
+}
+
+// Two costly checks, then a cheap one, then three costly: the cheap one starts the count again,
+// and the third costly check in a row leaves every later item to its fetch.
+TEST_F(ReadAheadTimingTest, three_costly_change_checks_in_a_row_leave_the_rest_to_call_time) {
+    m_inner->costChecks({2ms, 2ms, 0ms, 2ms, 2ms, 2ms});
+    startWalk();
+    std::size_t sixthCheckAt = 0;
+    for (std::size_t i = 3; i < kItems; ++i) {
+        ASSERT_EQ(subject(i), "v0 " + std::to_string(i));
+        if (sixthCheckAt == 0 && m_inner->checks() == 6) sixthCheckAt = i;
+    }
+    ASSERT_NE(sixthCheckAt, 0u) << "the walk stopped reading ahead before the sixth check";
+    EXPECT_EQ(m_inner->checks(), 6u);
+    const std::vector<std::size_t> atCallTime = readAtCallTime(sixthCheckAt + 1);
+    ASSERT_EQ(atCallTime.size(), kItems - sixthCheckAt - 1);
+    for (std::size_t k = 0; k < atCallTime.size(); ++k) {
+        EXPECT_EQ(atCallTime[k], sixthCheckAt + 1 + k);
+    }
+}
+
+// The run in hand gives what its items held when read; the next run's check sees the change,
+// and from there every item is read at its fetch.
+TEST_F(ReadAheadTimingTest, a_change_during_a_run_is_seen_at_the_next_run) {
+    startWalk();
+    m_inner->change();
+    // The first run of a walk is eight items long: 2 to 9.
+    for (std::size_t i = 3; i < 10; ++i) EXPECT_EQ(subject(i), "v0 " + std::to_string(i));
+    for (std::size_t i = 10; i < 300; ++i) ASSERT_EQ(subject(i), "v1 " + std::to_string(i));
+    EXPECT_EQ(m_inner->checks(), 2u);
+    EXPECT_EQ(readAtCallTime(10).size(), 300u - 10);
+}
+
+}  // namespace
