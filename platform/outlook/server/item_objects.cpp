@@ -1,6 +1,5 @@
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "com/dispatch_object.h"
@@ -8,7 +7,6 @@
 #include "server/collection_object.h"
 #include "server/object_model.h"
 #include "store/item_kind.h"
-#include "text/code_page.h"
 
 namespace outlook::server {
 
@@ -97,7 +95,7 @@ const com::MemberTable& membersOf(bool sender, bool contact, bool distList) {
 class ItemObject final : public com::DispatchObject {
 public:
     explicit ItemObject(ItemRecord record)
-        : m_record(std::move(record)),
+        : m_record(std::make_shared<const ItemRecord>(std::move(record))),
           m_members(&membersOf(store::traitsOf(m_record->kind).hasSender,
                                m_record->kind == ItemKind::Contact,
                                m_record->kind == ItemKind::DistributionList)) {}
@@ -118,8 +116,9 @@ protected:
         expectArguments(args, 0, 0);
         if (!m_record) failWith(com::E_FAIL, m_damage);
         const ItemRecord& r = *m_record;
-        const auto text = [](const std::string& utf8) {
-            return com::Variant(text::utf8ToUtf16(utf8));
+        // The value shares the record's text: the client converts it once, to what it reads.
+        const auto text = [this](const std::string& utf8) {
+            return com::Variant::fromUtf8(std::shared_ptr<const std::string>(m_record, &utf8));
         };
         switch (id) {
             case kClass:
@@ -153,7 +152,7 @@ protected:
     }
 
 private:
-    std::optional<ItemRecord> m_record;
+    std::shared_ptr<const ItemRecord> m_record;
     std::string m_damage;
     const com::MemberTable* m_members;
 };
