@@ -2,8 +2,8 @@
 #include <string>
 
 #include "UnidadMenuPrincipal.h"
-#include "com/automation.h"
 #include "busqueda_cancelada.h"
+#include "com/automation.h"
 #include "obtener_email.h"
 #include "tamano_ocupado.h"
 #include "vcl/message_loop.h"

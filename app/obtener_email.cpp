@@ -4,8 +4,8 @@
 #include <string>
 
 #include "UnidadMenuPrincipal.h"
-#include "com/variant.h"
 #include "busqueda_cancelada.h"
+#include "com/variant.h"
 #include "vcl/message_loop.h"
 
 namespace UnidadMenuPrincipal {
