@@ -6,7 +6,9 @@
 //   Folders.Item(1).Items.Item(k).Subject: the lookups and calls of one member read;
 // - the window's whole round for one e-mail (Folders.Item(i).Items.count for the progress
 //   label, Folders.Item(i).Items(k), its Subject, SenderName, Body as text and Size), per
-//   e-mail.
+//   e-mail;
+// - what is left of a body's way across the fetching thread, each step alone: the record's copy,
+//   Body read as text, its lines added to the result list.
 //
 // Each figure is the best of five runs of a few million calls; the store hands every fetch a
 // copy of its record, as a store reading ahead does. Compare the figures with those of the build
@@ -25,6 +27,7 @@
 #include "process_usage.h"
 #include "server/object_model.h"
 #include "store/store.h"
+#include "text/text_list.h"
 
 namespace {
 
@@ -129,15 +132,42 @@ int main(int argc, char** argv) {
         sink += static_cast<std::size_t>(item.get("Size").toDouble());
     });
 
+    // What is left of an e-mail's body crossing the fetching thread, each step alone: the copy of
+    // the record that the store hands over (as the read-ahead does), its conversion to the code
+    // page as the window reads it, and its lines going into the result list.
+    const store::Folder& inbox = stores.front()->root();
+    const long texts = calls / kCallsPerEmail;
+    const double copy = bestSecondsPerRound(texts, [&](long k) {
+        sink += inbox.item(static_cast<std::size_t>(k) % kItems).body.size();
+    });
+    const com::Variant held = folders.get("Item", {1}).get("Items", {1});
+    const double convert =
+        bestSecondsPerRound(texts, [&](long) { sink += held.get("Body").toText().size(); });
+    const std::string body = held.get("Body").toText();
+    text::TextList list;
+    const double append = bestSecondsPerRound(texts, [&](long k) {
+        // Cleared now and then, as a search's result of a few megabytes would be.
+        if (k % 1000 == 0) list = text::TextList();
+        text::appendLines(list, body);
+        sink += list.count();
+    });
+
     std::printf("dispatch over a store in memory, %zu e-mails, %ld calls, best of %d runs\n",
                 kItems, calls, kRuns);
     std::printf("  Folders.Item(1).Items.Item(k).Subject: %.0f ns, %.0f ns a call\n", subject * 1e9,
                 subject * 1e9 / kCallsPerSubject);
     std::printf("  the window's round of one e-mail:       %.2f us, %.0f ns a call\n", email * 1e6,
                 email * 1e9 / kCallsPerEmail);
+    std::printf(
+        "  a body of %zu bytes: the record's copy %.0f ns, Body as text %.0f ns (one call "
+        "and the conversion), into the list %.0f ns\n",
+        body.size(), copy * 1e9, convert * 1e9, append * 1e9);
     bench::FigureLine("dispatch")
         .add("subject_ns", subject * 1e9, 1)
         .add("email_us", email * 1e6, 3)
+        .add("copy_ns", copy * 1e9, 1)
+        .add("body_ns", convert * 1e9, 1)
+        .add("append_ns", append * 1e9, 1)
         .add("sink", static_cast<double>(sink % 10), 0)
         .print();
     return 0;
