@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "com/error_texts.h"
+#include "com/member_ids.h"
 #include "com/ole_error.h"
 #include "text/code_page.h"
 
@@ -58,6 +59,23 @@ Variant::Variant(const char* text) : m_value(text::fromCodePage(text)) {}
 
 Variant::Variant(std::string_view text) : m_value(text::fromCodePage(text)) {}
 
+Variant Variant::fromUtf8(std::shared_ptr<const std::string> utf8) {
+    Variant value;
+    if (utf8) {
+        value.m_value = std::move(utf8);
+    } else {
+        value.m_value = std::u16string();
+    }
+    return value;
+}
+
+Variant::Type Variant::type() const {
+    // The alternatives follow Type's order, with the string kept in UTF-8 last.
+    const std::size_t index = m_value.index();
+    return index <= static_cast<std::size_t>(Type::Object) ? static_cast<Type>(index)
+                                                           : Type::String;
+}
+
 IDispatch* Variant::object() const {
     const auto* held = std::get_if<ComPtr<IDispatch>>(&m_value);
     return held ? held->get() : nullptr;
@@ -74,6 +92,8 @@ std::u16string Variant::toWide() const {
         case Type::Boolean:
             return std::get<bool>(m_value) ? u"True" : u"False";
         case Type::String:
+            if (const auto* utf8 = std::get_if<std::shared_ptr<const std::string>>(&m_value))
+                return text::utf8ToUtf16(**utf8);
             return std::get<std::u16string>(m_value);
         case Type::Object:
             return defaultValue().toWide();
@@ -84,6 +104,8 @@ std::u16string Variant::toWide() const {
 std::string Variant::toText() const {
     // A body is kilobytes of text: convert it where it lies rather than from a copy.
     if (const auto* held = std::get_if<std::u16string>(&m_value)) return text::toCodePage(*held);
+    if (const auto* utf8 = std::get_if<std::shared_ptr<const std::string>>(&m_value))
+        return text::utf8ToCodePage(**utf8);
     return text::toCodePage(toWide());
 }
 
@@ -98,7 +120,7 @@ std::int32_t Variant::toInt() const {
         case Type::Boolean:
             return std::get<bool>(m_value) ? -1 : 0;
         case Type::String:
-            return roundToInt(parseNumber(std::get<std::u16string>(m_value)));
+            return roundToInt(parseNumber(toWide()));
         case Type::Object:
             return defaultValue().toInt();
     }
@@ -116,7 +138,7 @@ double Variant::toDouble() const {
         case Type::Boolean:
             return std::get<bool>(m_value) ? -1 : 0;
         case Type::String:
-            return parseNumber(std::get<std::u16string>(m_value));
+            return parseNumber(toWide());
         case Type::Object:
             return defaultValue().toDouble();
     }
@@ -143,9 +165,8 @@ Variant Variant::invoke(std::string_view member, std::uint16_t flags,
                         std::initializer_list<Variant> args) const {
     IDispatch* target = object();
     if (!target) throw OleError(std::string(messages::kNotAnObject), DISP_E_TYPEMISMATCH);
-    // The id is looked up at every call and never kept: the object may answer differently.
     DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = target->GetIDsOfNames(text::fromCodePage(member), LOCALE_USER_DEFAULT, &id);
+    HRESULT hr = memberId(*target, member, &id);
     if (hr == DISP_E_UNKNOWNNAME) {
         const std::string_view format = messages::kMethodNotSupported;
         const std::size_t at = format.find("%s");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,8 +29,12 @@ public:
     Variant(std::string_view text);
     Variant(const std::string& text) : Variant(std::string_view(text)) {}
     Variant(ComPtr<IDispatch> object) : m_value(std::move(object)) {}
+    // An automation string whose characters stay in the UTF-8 that a server holds them in, shared
+    // with it rather than copied: a body of kilobytes is then converted once, straight to the code
+    // page, when the client reads it as text. It is a string like any other to every caller.
+    static Variant fromUtf8(std::shared_ptr<const std::string> utf8);
 
-    Type type() const { return static_cast<Type>(m_value.index()); }
+    Type type() const;
     bool isEmpty() const { return type() == Type::Empty; }
     bool isObject() const { return type() == Type::Object; }
     IDispatch* object() const;
@@ -45,7 +50,8 @@ public:
     // Empties the value; an object it held is released now.
     void clear();
 
-    // Late binding: the member is looked up by name on the object at every call, then invoked.
+    // Late binding: the member is found by name on the object (com::memberId: once per type for
+    // an object that gives type information, else at every call), then invoked by its id.
     // call() invokes as a method or property read (what a late-bound call in code does); get()
     // reads a property, with arguments for an indexed one.
     Variant call(std::string_view member, std::initializer_list<Variant> args = {}) const;
@@ -56,7 +62,8 @@ private:
                    std::initializer_list<Variant> args) const;
     Variant defaultValue() const;
 
-    std::variant<std::monostate, std::int32_t, double, bool, std::u16string, ComPtr<IDispatch>>
+    std::variant<std::monostate, std::int32_t, double, bool, std::u16string, ComPtr<IDispatch>,
+                 std::shared_ptr<const std::string>>
         m_value;
 };
 

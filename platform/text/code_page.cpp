@@ -112,6 +112,10 @@ std::size_t asciiRun(std::string_view bytes, std::size_t from) {
     return end - from;
 }
 
+bool isUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 bool isHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -249,10 +253,26 @@ void appendUtf8AsCodePage(std::string& out, std::string_view utf8) {
         out.append(utf8.substr(i, run));
         i += run;
         if (i == utf8.size()) break;
+        // Latin letters, two bytes each, are most of what is not ASCII in mail, and most of
+        // them are the code page's byte of the same value.
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < utf8.size() && isUtf8Continuation(utf8[i + 1])) {
+            out.push_back(toByte(static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F))));
+            i += 2;
+            continue;
+        }
         const auto [cp, len] = decodeUtf8(utf8, i);
         out.push_back(cp > 0xFFFF ? kDefaultChar : toByte(static_cast<char16_t>(cp)));
         i += len;
     }
+}
+
+std::string utf8ToCodePage(std::string_view utf8) {
+    // Never longer than the UTF-8: every character takes one byte.
+    std::string out;
+    out.reserve(utf8.size());
+    appendUtf8AsCodePage(out, utf8);
+    return out;
 }
 
 std::size_t utf8SizeOfCodePage(std::string_view narrow) {

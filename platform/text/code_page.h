@@ -22,6 +22,8 @@ std::u16string fromCodePage(std::string_view narrow);
 // too.
 void appendCodePageAsUtf8(std::string& out, std::string_view narrow);
 void appendUtf8AsCodePage(std::string& out, std::string_view utf8);
+// What toCodePage(utf8ToUtf16(utf8)) gives, in one pass and with no text in between.
+std::string utf8ToCodePage(std::string_view utf8);
 // The bytes appendCodePageAsUtf8 makes of `narrow`.
 std::size_t utf8SizeOfCodePage(std::string_view narrow);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "com/ole_error.h"
@@ -68,6 +69,25 @@ TEST(Variant, double_to_int_rounds_halves_to_even) {
 TEST(Variant, text_goes_in_and_out_as_windows_1252) {
     EXPECT_EQ(Variant("Caf\xE9 \x80").toWide(), u"Café €");
     EXPECT_EQ(Variant(std::u16string(u"Café € 中")).toText(), "Caf\xE9 \x80 ?");
+}
+
+TEST(Variant, a_string_held_in_utf8_is_a_string_like_any_other) {
+    const auto shared =
+        std::make_shared<const std::string>("Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD");
+    const Variant value = Variant::fromUtf8(shared);
+    EXPECT_EQ(value.type(), Variant::Type::String);
+    EXPECT_EQ(value.toText(), "Caf\xE9 \x80 ?");
+    EXPECT_EQ(value.toWide(), u"Café € 中");
+    EXPECT_TRUE(value.equalsText("Caf\xE9 \x80 ?"));
+    EXPECT_EQ(conversionFailure([&] { value.toInt(); }), kInvalidConversion);
+
+    const Variant number = Variant::fromUtf8(std::make_shared<const std::string>(" 2.5"));
+    EXPECT_EQ(number.toInt(), 2);
+    EXPECT_EQ(number.toDouble(), 2.5);
+
+    const Variant none = Variant::fromUtf8(nullptr);
+    EXPECT_EQ(none.type(), Variant::Type::String);
+    EXPECT_EQ(none.toText(), "");
 }
 
 TEST(Variant, equals_text_compares_bytes_exactly) {

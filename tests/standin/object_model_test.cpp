@@ -225,6 +225,33 @@ TEST_F(StandInTest, no_object_outlives_the_values_that_hold_it) {
     EXPECT_EQ(com::DispatchObject::liveObjects(), before);
 }
 
+// The window asks for Folders.Item(i) and its Items afresh several times for each e-mail.
+TEST_F(StandInTest, a_folder_and_its_collections_are_the_same_objects_at_every_ask) {
+    writeSampleStore();
+    writeProfile("../../stores/Carpetas personales\n");
+    const std::size_t before = com::DispatchObject::liveObjects();
+    {
+        const com::Variant ns = connect();
+        const com::Variant stores = ns.get("Folders");
+        EXPECT_EQ(ns.get("Folders").object(), stores.object());
+        const com::Variant store = stores.get("Item", {1});
+        EXPECT_EQ(stores.get("Item", {1}).object(), store.object());
+        EXPECT_EQ(stores.call("Item", {"carpetas PERSONALES"}).object(), store.object());
+        const com::Variant inbox = store.get("Folders").get("Item", {1});
+        ASSERT_EQ(inbox.get("Name").toText(), "Bandeja de entrada");
+        EXPECT_EQ(store.call("folders", {"Bandeja de entrada"}).object(), inbox.object());
+        EXPECT_EQ(inbox.get("Items").object(), inbox.get("Items").object());
+        // Items are read afresh at every fetch, as a store changed meanwhile must show.
+        EXPECT_NE(inbox.get("Items", {1}).object(), nullptr);
+        const std::size_t held = com::DispatchObject::liveObjects();
+        for (int round = 0; round < 3; ++round) {
+            stores.get("Item", {1}).get("Folders").get("Item", {1}).get("Items").get("Count");
+        }
+        EXPECT_EQ(com::DispatchObject::liveObjects(), held);
+    }
+    EXPECT_EQ(com::DispatchObject::liveObjects(), before);
+}
+
 TEST_F(StandInTest, creating_the_application_before_com_is_initialised_fails_as_on_windows) {
     com::CoUninitialize();
     EXPECT_EQ(messageOf([] { com::createOleObject("Outlook.Application"); }),

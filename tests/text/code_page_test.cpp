@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -145,5 +146,37 @@ TEST(CodePage, every_byte_goes_to_utf8_and_back_with_the_size_told_beforehand) {
         std::string back;
         text::appendUtf8AsCodePage(back, utf8);
         EXPECT_EQ(back, narrow);
+    }
+}
+
+// The automation layer converts a server's UTF-8 text straight to the code page; it must give
+// byte for byte what going through UTF-16 gives, whatever the bytes are.
+TEST(CodePage, utf8_to_code_page_gives_what_the_way_through_utf16_gives) {
+    const std::string cases[] = {
+        "",
+        "ASCII only, longer than one block of sixteen",
+        "\xC3\xB1"
+        "and\xC3\xA1 \xE2\x82\xAC \xE2\x80\x9C\xE2\x80\x9D",       // letters the code page has
+        "\xC2\x81\xC2\x80\xC2\x9F",                                // C1 controls
+        "\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xB8\xAD \xF0\x9F\x98\x80",  // letters it lacks
+        "\xC0\x80\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80",        // overlong, surrogate, too high
+        "\xFF\xFE\x80\xBF\xC3",                                    // stray and cut sequences
+        std::string("nul\0inside", 10),
+        "\xEF\xBF\xBD",  // U+FFFD itself
+    };
+    for (const std::string& utf8 : cases) {
+        EXPECT_EQ(text::utf8ToCodePage(utf8), text::toCodePage(text::utf8ToUtf16(utf8)))
+            << testing::PrintToString(utf8);
+    }
+    // Random bytes, most of them ASCII as mail is, the rest anything at all.
+    std::mt19937 random(34);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 80, '\0');
+        for (char& b : bytes) {
+            const unsigned value = random() % 512;
+            b = static_cast<char>(value < 256 ? 'a' + value % 26 : value - 256);
+        }
+        ASSERT_EQ(text::utf8ToCodePage(bytes), text::toCodePage(text::utf8ToUtf16(bytes)))
+            << testing::PrintToString(bytes);
     }
 }

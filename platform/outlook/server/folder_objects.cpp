@@ -31,7 +31,8 @@ struct FolderList {
         return parent ? "la carpeta \"" + parent->name() + "\"" : "el perfil";
     }
 
-    com::Variant find(const com::Variant& argument) const {
+    // The place (0-based) that a key names; fails the call when there is none.
+    std::size_t find(const com::Variant& argument) const {
         const Key key = readKey(argument);
         const std::size_t n = count();
         if (key.position) {
@@ -41,36 +42,49 @@ struct FolderList {
                                                    " está fuera de rango: " + where() + " tiene " +
                                                    std::to_string(n) + " carpetas");
             }
-            return at(static_cast<std::size_t>(position - 1));
+            return static_cast<std::size_t>(position - 1);
         }
         // An exact match wins over one that differs only in letter case.
         for (std::size_t i = 0; i < n; ++i) {
-            if (nameAt(i) == key.name) return at(i);
+            if (nameAt(i) == key.name) return i;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            if (sameName(nameAt(i), key.name)) return at(i);
+            if (sameName(nameAt(i), key.name)) return i;
         }
         failWith(com::E_FAIL,
                  "La carpeta \"" + text::utf16ToUtf8(key.name) + "\" no existe en " + where());
     }
 };
 
+// A client walking the tree asks a collection for the same folder again and again (the window
+// reads Folders.Item(i) afresh at every use, several times for each e-mail): each folder object
+// is made at the first ask and handed out again after. A store's tree does not change while it
+// is open, so a place keeps its folder. Calls come from one thread, the client's apartment.
 class FoldersObject final : public CollectionObject {
 public:
-    explicit FoldersObject(FolderList list) : m_list(std::move(list)) {}
+    explicit FoldersObject(FolderList list) : m_list(std::move(list)), m_made(m_list.count()) {}
+
+    com::Variant find(const com::Variant& key) const {
+        const std::size_t index = m_list.find(key);
+        com::Variant& folder = m_made[index];
+        if (folder.isEmpty()) folder = m_list.at(index);
+        return folder;
+    }
 
 protected:
     std::size_t count() const override { return m_list.count(); }
-    com::Variant item(const com::Variant& key) const override { return m_list.find(key); }
+    com::Variant item(const com::Variant& key) const override { return find(key); }
 
 private:
     FolderList m_list;
+    mutable std::vector<com::Variant> m_made;
 };
 
 enum : com::DISPID { kName = 1, kFolders, kItems };
 
 constexpr com::MemberName kFolderMembers[] = {
     {u"NAME", kName}, {u"FOLDERS", kFolders}, {u"ITEMS", kItems}};
+const com::MemberTable kFolderTable{kFolderMembers};
 
 // Name is the default member; Folders and Items take an index as well, however they are called.
 constexpr MemberUse kFolderUses[] = {{kName, CallKind::PropertyGet, 0, 0},
@@ -80,16 +94,21 @@ constexpr MemberUse kFolderUses[] = {{kName, CallKind::PropertyGet, 0, 0},
 class FolderObject final : public ServerObject {
 public:
     FolderObject(StorePtr owner, const store::Folder& folder)
-        : ServerObject(kFolderMembers, kFolderUses), m_owner(std::move(owner)), m_folder(folder) {}
+        : ServerObject(kFolderTable, kFolderUses), m_owner(std::move(owner)), m_folder(folder) {}
 
 protected:
     com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
         switch (id) {
             case kFolders:
-                if (args.empty()) return makeSubfolders(m_owner, m_folder);
-                return FolderList{{}, m_owner, &m_folder}.find(args[0]);
+                if (args.empty())
+                    return com::Variant(com::ComPtr<com::IDispatch>::share(subfolders()));
+                return subfolders()->find(args[0]);
             case kItems:
-                if (args.empty()) return makeItems(m_owner, m_folder);
+                if (args.empty()) {
+                    // Made once, as the folder objects are: the window asks for it as often.
+                    if (m_items.isEmpty()) m_items = makeItems(m_owner, m_folder);
+                    return m_items;
+                }
                 return findItem(m_owner, m_folder, args[0]);
             default:  // kName, the default member
                 return com::Variant(text::utf8ToUtf16(m_folder.name()));
@@ -97,8 +116,18 @@ protected:
     }
 
 private:
+    FoldersObject* subfolders() {
+        if (!m_subfolders) {
+            m_subfolders = com::ComPtr<FoldersObject>::attach(
+                new FoldersObject(FolderList{{}, m_owner, &m_folder}));
+        }
+        return m_subfolders.get();
+    }
+
     StorePtr m_owner;
     const store::Folder& m_folder;
+    com::ComPtr<FoldersObject> m_subfolders;
+    com::Variant m_items;
 };
 
 }  // namespace
@@ -108,11 +137,8 @@ com::Variant makeStoreFolders(std::vector<StorePtr> stores) {
 }
 
 com::Variant findStoreFolder(const std::vector<StorePtr>& stores, const com::Variant& key) {
-    return FolderList{stores, {}, nullptr}.find(key);
-}
-
-com::Variant makeSubfolders(StorePtr owner, const store::Folder& parent) {
-    return com::makeObject(new FoldersObject(FolderList{{}, std::move(owner), &parent}));
+    const FolderList list{stores, {}, nullptr};
+    return list.at(list.find(key));
 }
 
 com::Variant makeFolder(StorePtr owner, const store::Folder& folder) {

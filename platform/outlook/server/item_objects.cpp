@@ -1,5 +1,5 @@
 #include <array>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "com/dispatch_object.h"
@@ -7,7 +7,6 @@
 #include "server/collection_object.h"
 #include "server/object_model.h"
 #include "store/item_kind.h"
-#include "text/code_page.h"
 
 namespace outlook::server {
 
@@ -64,38 +63,50 @@ constexpr com::MemberName kContact[] = {{u"FULLNAME", kFullName},
 constexpr com::MemberName kDistList[] = {{u"DLNAME", kDLName}};
 
 // The members of each combination of groups, made once: an item object is made for every item
-// read, so it points into these rather than copying its own.
-std::span<const com::MemberName> membersOf(bool sender, bool contact, bool distList) {
-    static const auto tables = [] {
-        std::array<std::vector<com::MemberName>, 8> made;
+// read, so it points into these rather than copying its own. Each combination is a type of its
+// own to the clients, which look a name up once per type.
+struct ItemType {
+    explicit ItemType(std::vector<com::MemberName> members)
+        : names(std::move(members)), table(names) {}
+    ItemType(const ItemType&) = delete;
+    ItemType& operator=(const ItemType&) = delete;
+
+    const std::vector<com::MemberName> names;
+    const com::MemberTable table;
+};
+
+const com::MemberTable& membersOf(bool sender, bool contact, bool distList) {
+    static const auto types = [] {
+        std::array<std::unique_ptr<ItemType>, 8> made;
         for (std::size_t groups = 0; groups < made.size(); ++groups) {
-            auto& members = made[groups];
-            members.assign(std::begin(kCommon), std::end(kCommon));
+            std::vector<com::MemberName> members(std::begin(kCommon), std::end(kCommon));
             if (groups & 1) members.insert(members.end(), std::begin(kSender), std::end(kSender));
             if (groups & 2) members.insert(members.end(), std::begin(kContact), std::end(kContact));
             if (groups & 4) {
                 members.insert(members.end(), std::begin(kDistList), std::end(kDistList));
             }
+            made[groups] = std::make_unique<ItemType>(std::move(members));
         }
         return made;
     }();
-    return tables[(sender ? 1 : 0) | (contact ? 2 : 0) | (distList ? 4 : 0)];
+    return types[(sender ? 1 : 0) | (contact ? 2 : 0) | (distList ? 4 : 0)]->table;
 }
 
 class ItemObject final : public com::DispatchObject {
 public:
-    explicit ItemObject(ItemRecord record) : m_record(std::move(record)) {
-        const ItemKind kind = m_record->kind;
-        m_members = membersOf(store::traitsOf(kind).hasSender, kind == ItemKind::Contact,
-                              kind == ItemKind::DistributionList);
-    }
+    explicit ItemObject(ItemRecord record)
+        : m_record(std::make_shared<const ItemRecord>(std::move(record))),
+          m_members(&membersOf(store::traitsOf(m_record->kind).hasSender,
+                               m_record->kind == ItemKind::Contact,
+                               m_record->kind == ItemKind::DistributionList)) {}
 
     // A damaged item answers to every member name, and every member fails with the damage.
     explicit ItemObject(std::string damage)
-        : m_damage(std::move(damage)), m_members(membersOf(true, true, true)) {}
+        : m_damage(std::move(damage)), m_members(&membersOf(true, true, true)) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return m_members; }
+    std::span<const com::MemberName> memberNames() const override { return m_members->names(); }
+    const com::MemberTable* memberTable() const override { return m_members; }
 
     com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
                               const std::vector<com::Variant>& args) override {
@@ -105,8 +116,9 @@ protected:
         expectArguments(args, 0, 0);
         if (!m_record) failWith(com::E_FAIL, m_damage);
         const ItemRecord& r = *m_record;
-        const auto text = [](const std::string& utf8) {
-            return com::Variant(text::utf8ToUtf16(utf8));
+        // The value shares the record's text: the client converts it once, to what it reads.
+        const auto text = [this](const std::string& utf8) {
+            return com::Variant::fromUtf8(std::shared_ptr<const std::string>(m_record, &utf8));
         };
         switch (id) {
             case kClass:
@@ -140,9 +152,9 @@ protected:
     }
 
 private:
-    std::optional<ItemRecord> m_record;
+    std::shared_ptr<const ItemRecord> m_record;
     std::string m_damage;
-    std::span<const com::MemberName> m_members;
+    const com::MemberTable* m_members;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ constexpr com::MemberName kMembers[] = {{u"FOLDERS", kFolders},
                                         {u"GETDEFAULTFOLDER", kGetDefaultFolder},
                                         {u"TYPE", kType},
                                         {u"CURRENTPROFILENAME", kCurrentProfileName}};
+const com::MemberTable kMemberTable{kMembers};
 
 // Type is the default member.
 constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
@@ -27,14 +28,17 @@ constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
 class NamespaceObject final : public ServerObject {
 public:
     explicit NamespaceObject(std::vector<StorePtr> stores)
-        : ServerObject(kMembers, kUses), m_stores(std::move(stores)) {}
+        : ServerObject(kMemberTable, kUses), m_stores(std::move(stores)) {}
 
 protected:
     com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {
         switch (id) {
             case kFolders:
                 // Folders("name") applies the collection's default member, as Outlook does.
-                if (args.empty()) return makeStoreFolders(m_stores);
+                if (args.empty()) {
+                    if (m_folders.isEmpty()) m_folders = makeStoreFolders(m_stores);
+                    return m_folders;
+                }
                 return findStoreFolder(m_stores, args[0]);
             case kGetDefaultFolder:
                 return defaultFolder(args[0]);
@@ -64,6 +68,7 @@ private:
     }
 
     std::vector<StorePtr> m_stores;
+    com::Variant m_folders;
 };
 
 }  // namespace

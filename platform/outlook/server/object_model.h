@@ -15,12 +15,12 @@ using StorePtr = std::shared_ptr<const store::Store>;
 
 com::Variant makeApplication();
 com::Variant makeNamespace(std::vector<StorePtr> stores);
-// The top-level folders of a namespace: one per store.
+// The top-level folders of a namespace: one per store. A folders collection, and a folder's
+// Folders and Items, make each object once and hand it out again at every ask.
 com::Variant makeStoreFolders(std::vector<StorePtr> stores);
 // Folders(key) and Items(key): a 1-based position or, for folders, a name.
 com::Variant findStoreFolder(const std::vector<StorePtr>& stores, const com::Variant& key);
 com::Variant findItem(StorePtr owner, const store::Folder& folder, const com::Variant& key);
-com::Variant makeSubfolders(StorePtr owner, const store::Folder& parent);
 com::Variant makeFolder(StorePtr owner, const store::Folder& folder);
 com::Variant makeItems(StorePtr owner, const store::Folder& folder);
 // Reads the index-th item (0-based) now; a damaged item still gives an object, whose members
