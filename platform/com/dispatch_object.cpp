@@ -47,8 +47,7 @@ ULONG DispatchObject::Release() {
 namespace {
 
 // Member names are ASCII, so folding ASCII letters is all that ignoring case needs; `upper` is
-// already upper case. Compared in place: a client that keeps no ids looks a member up at every
-// call.
+// already upper case. Compared in place: every call of a client looks its member up.
 bool sameMemberName(std::u16string_view upper, std::u16string_view name) {
     if (upper.size() != name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -59,9 +58,11 @@ bool sameMemberName(std::u16string_view upper, std::u16string_view name) {
     return true;
 }
 
-HRESULT lookUp(std::span<const MemberName> members, std::u16string_view name, DISPID* id) {
+}  // namespace
+
+HRESULT DispatchObject::GetIDsOfNames(const std::u16string& name, LCID, DISPID* id) {
     if (!id) return E_POINTER;
-    for (const MemberName& member : members) {
+    for (const MemberName& member : memberNames()) {
         if (sameMemberName(member.name, name)) {
             *id = member.id;
             return S_OK;
@@ -69,33 +70,6 @@ HRESULT lookUp(std::span<const MemberName> members, std::u16string_view name, DI
     }
     *id = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;
-}
-
-}  // namespace
-
-HRESULT MemberTable::QueryInterface(const IID& iid, void** object) {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
-        *object = static_cast<ITypeInfo*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT MemberTable::GetIDsOfNames(std::u16string_view name, DISPID* id) {
-    return lookUp(m_names, name, id);
-}
-
-HRESULT DispatchObject::GetTypeInfo(unsigned index, LCID, ITypeInfo** info) {
-    if (!info) return E_POINTER;
-    const MemberTable* table = index == 0 ? memberTable() : nullptr;
-    *info = const_cast<MemberTable*>(table);
-    return table ? S_OK : DISP_E_BADINDEX;
-}
-
-HRESULT DispatchObject::GetIDsOfNames(const std::u16string& name, LCID, DISPID* id) {
-    return lookUp(memberNames(), name, id);
 }
 
 HRESULT DispatchObject::Invoke(DISPID id, LCID, std::uint16_t flags, const DISPPARAMS& params,

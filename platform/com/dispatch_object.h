@@ -25,30 +25,11 @@ struct MemberName {
     DISPID id;
 };
 
-// The members of one type of object, which every object of it shares: the type information its
-// clients look each member name up in once. A table lives as long as the program (a static of
-// the server), so its references are not counted.
-class MemberTable final : public ITypeInfo {
-public:
-    explicit constexpr MemberTable(std::span<const MemberName> names) : m_names(names) {}
-
-    HRESULT QueryInterface(const IID& iid, void** object) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT GetIDsOfNames(std::u16string_view name, DISPID* id) override;
-
-    std::span<const MemberName> names() const { return m_names; }
-
-private:
-    std::span<const MemberName> m_names;
-};
-
 class DispatchObject : public IDispatch {
 public:
     HRESULT QueryInterface(const IID& iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    HRESULT GetTypeInfo(unsigned index, LCID locale, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(const std::u16string& name, LCID locale, DISPID* id) override;
     HRESULT Invoke(DISPID id, LCID locale, std::uint16_t flags, const DISPPARAMS& params,
                    Variant* result, EXCEPINFO* exception) override;
@@ -61,9 +42,6 @@ protected:
     ~DispatchObject() override;
 
     virtual std::span<const MemberName> memberNames() const = 0;
-    // The table of a kind of object whose objects all have the members memberNames() gives,
-    // which its clients then look up once; none (the default) for objects whose members vary.
-    virtual const MemberTable* memberTable() const { return nullptr; }
     // Called with an id from memberNames() (or DISPID_VALUE); throws DispatchError to fail.
     virtual Variant invokeMember(DISPID id, std::uint16_t flags,
                                  const std::vector<Variant>& args) = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "com/guid.h"
@@ -27,7 +26,6 @@ inline constexpr std::uint16_t DISPATCH_PROPERTYGET = 0x2;
 
 extern const IID IID_IUnknown;
 extern const IID IID_IDispatch;
-extern const IID IID_ITypeInfo;
 extern const IID IID_IClassFactory;
 
 class IUnknown {
@@ -53,20 +51,8 @@ struct EXCEPINFO {
     HRESULT scode = S_OK;
 };
 
-// What a client may learn of an object's type: the ids of its members by name. Every object of
-// one type gives the same type information, and its members keep their ids for as long as it
-// lives, so a client may look a name up once and call every object of the type by the id.
-class ITypeInfo : public IUnknown {
-public:
-    // Looks up one member name, without regard to case; DISP_E_UNKNOWNNAME when there is none.
-    virtual HRESULT GetIDsOfNames(std::u16string_view name, DISPID* id) = 0;
-};
-
 class IDispatch : public IUnknown {
 public:
-    // The object's type information (index 0), with a reference for the caller; DISP_E_BADINDEX
-    // for an object that gives none, whose members a client must look up at every call.
-    virtual HRESULT GetTypeInfo(unsigned index, LCID locale, ITypeInfo** info) = 0;
     // Looks up one member name, without regard to case, for the given locale.
     virtual HRESULT GetIDsOfNames(const std::u16string& name, LCID locale, DISPID* id) = 0;
     // Calls a member as a method and/or reads it as a property (flags may hold both). On

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "com/error_texts.h"
-#include "com/member_ids.h"
 #include "com/ole_error.h"
 #include "text/code_page.h"
 
@@ -165,8 +164,9 @@ Variant Variant::invoke(std::string_view member, std::uint16_t flags,
                         std::initializer_list<Variant> args) const {
     IDispatch* target = object();
     if (!target) throw OleError(std::string(messages::kNotAnObject), DISP_E_TYPEMISMATCH);
+    // The id is looked up at every call and never kept: the object may answer differently.
     DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = memberId(*target, member, &id);
+    HRESULT hr = target->GetIDsOfNames(text::fromCodePage(member), LOCALE_USER_DEFAULT, &id);
     if (hr == DISP_E_UNKNOWNNAME) {
         const std::string_view format = messages::kMethodNotSupported;
         const std::size_t at = format.find("%s");

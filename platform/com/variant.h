@@ -50,8 +50,7 @@ public:
     // Empties the value; an object it held is released now.
     void clear();
 
-    // Late binding: the member is found by name on the object (com::memberId: once per type for
-    // an object that gives type information, else at every call), then invoked by its id.
+    // Late binding: the member is looked up by name on the object at every call, then invoked.
     // call() invokes as a method or property read (what a late-bound call in code does); get()
     // reads a property, with arguments for an indexed one.
     Variant call(std::string_view member, std::initializer_list<Variant> args = {}) const;

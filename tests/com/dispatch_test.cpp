@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "com/error_texts.h"
 #include "com/ole_error.h"
@@ -59,7 +58,7 @@ TEST_F(Dispatch, indexed_get_returns_a_child_object) {
     EXPECT_EQ(child.call("Item", {1}).call("Name").toText(), "Inbox/2/1");
 }
 
-TEST_F(Dispatch, member_id_of_an_object_without_type_information_is_looked_up_at_every_call) {
+TEST_F(Dispatch, member_id_is_looked_up_again_at_every_call) {
     comtest::Folder* raw = nullptr;
     const Variant folder = comtest::makeFolder(u"Inbox", &raw);
     // The server gives "Answer" a new id at each lookup; a kept id would repeat "first".
@@ -71,46 +70,6 @@ TEST_F(Dispatch, member_id_of_an_object_without_type_information_is_looked_up_at
     folder.call("Name");
     folder.call("Name");
     EXPECT_EQ(raw->lookups(), 5);
-}
-
-// The ids are kept per thread; a thread of its own starts with none kept.
-template <typename Work>
-void onFreshThread(Work&& work) {
-    std::thread thread(std::forward<Work>(work));
-    thread.join();
-}
-
-TEST_F(Dispatch, member_ids_are_looked_up_once_per_type_and_spelling) {
-    using comtest::Typed;
-    onFreshThread([] {
-        const auto make = [](Typed::Type type) { return com::makeObject(new Typed(type)); };
-        const int before = Typed::lookups();
-        for (int round = 0; round < 3; ++round) {
-            // A new object each time: what is kept belongs to the type, not to one object.
-            EXPECT_EQ(make(Typed::Type::First).get("Name").toText(), "first 1");
-            EXPECT_EQ(make(Typed::Type::Second).get("Name").toText(), "second 2");
-            EXPECT_EQ(make(Typed::Type::Second).get("Other").toText(), "other");
-        }
-        EXPECT_EQ(Typed::lookups() - before, 3);
-        EXPECT_EQ(make(Typed::Type::First).call("NAME").toText(), "first 1");
-        EXPECT_EQ(Typed::lookups() - before, 4);
-    });
-}
-
-TEST_F(Dispatch, a_member_the_type_lacks_fails_at_every_call_though_looked_up_once) {
-    using comtest::Typed;
-    onFreshThread([] {
-        const Variant first = com::makeObject(new Typed(Typed::Type::First));
-        const int before = Typed::lookups();
-        for (int round = 0; round < 2; ++round) {
-            const Failure failure = failureOf([&] { first.get("Other"); });
-            EXPECT_EQ(failure.message, "Method 'Other' not supported by automation object");
-            EXPECT_EQ(failure.code, com::DISP_E_UNKNOWNNAME);
-        }
-        EXPECT_EQ(Typed::lookups() - before, 1);
-        // The other type has it, under its own id.
-        EXPECT_EQ(com::makeObject(new Typed(Typed::Type::Second)).get("Other").toText(), "other");
-    });
 }
 
 TEST_F(Dispatch, call_on_a_value_that_is_not_an_object_throws_not_an_object) {

@@ -40,12 +40,6 @@ constexpr com::MemberName kFolderMembers[] = {
 constexpr com::DISPID kPlainMember = 1;
 constexpr com::MemberName kPlainMembers[] = {{u"MEMBER", kPlainMember}};
 
-constexpr com::MemberName kFirstMembers[] = {{u"NAME", 1}};
-constexpr com::MemberName kSecondMembers[] = {{u"OTHER", 1}, {u"NAME", 2}};
-const com::MemberTable kFirstTable{kFirstMembers};
-const com::MemberTable kSecondTable{kSecondMembers};
-std::atomic<int> g_typedLookups{0};
-
 [[noreturn]] void notFound() {
     throw com::DispatchError{com::DISP_E_MEMBERNOTFOUND, {}};
 }
@@ -129,29 +123,6 @@ std::span<const com::MemberName> Plain::memberNames() const {
 com::Variant Plain::invokeMember(com::DISPID id, std::uint16_t, const std::vector<com::Variant>&) {
     if (id == kPlainMember) return com::Variant(true);
     notFound();
-}
-
-int Typed::lookups() {
-    return g_typedLookups;
-}
-
-com::HRESULT Typed::GetIDsOfNames(const std::u16string& name, com::LCID locale, com::DISPID* id) {
-    ++g_typedLookups;
-    return DispatchObject::GetIDsOfNames(name, locale, id);
-}
-
-std::span<const com::MemberName> Typed::memberNames() const {
-    return memberTable()->names();
-}
-
-const com::MemberTable* Typed::memberTable() const {
-    return m_type == Type::First ? &kFirstTable : &kSecondTable;
-}
-
-com::Variant Typed::invokeMember(com::DISPID id, std::uint16_t, const std::vector<com::Variant>&) {
-    if (m_type == Type::Second && id == 1) return com::Variant("other");
-    const char* type = m_type == Type::First ? "first " : "second ";
-    return com::Variant(type + std::to_string(id));
 }
 
 com::HRESULT Factory::QueryInterface(const com::IID& iid, void** object) {

@@ -65,30 +65,6 @@ protected:
                               const std::vector<com::Variant>& args) override;
 };
 
-// Objects of two types that give type information, each with a member table of its own in which
-// "Name" has another id. Name answers "<type> <id>", the type's name and the id it was called
-// by; "Other" is a member of the second type only.
-class Typed final : public com::DispatchObject {
-public:
-    enum class Type { First, Second };
-    explicit Typed(Type type) : m_type(type) {}
-
-    // Lookups of every Typed object since the program started.
-    static int lookups();
-
-    com::HRESULT GetIDsOfNames(const std::u16string& name, com::LCID locale,
-                               com::DISPID* id) override;
-
-protected:
-    std::span<const com::MemberName> memberNames() const override;
-    const com::MemberTable* memberTable() const override;
-    com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
-                              const std::vector<com::Variant>& args) override;
-
-private:
-    Type m_type;
-};
-
 // Makes Folder objects named "Inbox" for CoCreateInstance.
 class Factory final : public com::IClassFactory {
 public:

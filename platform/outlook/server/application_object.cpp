@@ -14,7 +14,6 @@ enum : com::DISPID { kName = 1, kGetNameSpace, kVersion };
 
 constexpr com::MemberName kMembers[] = {
     {u"NAME", kName}, {u"GETNAMESPACE", kGetNameSpace}, {u"VERSION", kVersion}};
-const com::MemberTable kMemberTable{kMembers};
 
 // Name is the default member.
 constexpr MemberUse kUses[] = {{kName, CallKind::PropertyGet, 0, 0},
@@ -23,7 +22,7 @@ constexpr MemberUse kUses[] = {{kName, CallKind::PropertyGet, 0, 0},
 
 class ApplicationObject final : public ServerObject {
 public:
-    ApplicationObject() : ServerObject(kMemberTable, kUses) {}
+    ApplicationObject() : ServerObject(kMembers, kUses) {}
 
 protected:
     com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {

@@ -11,16 +11,11 @@ namespace {
 enum : com::DISPID { kCount = 1, kItem };
 
 constexpr com::MemberName kCollectionMembers[] = {{u"COUNT", kCount}, {u"ITEM", kItem}};
-const com::MemberTable kCollectionTable{kCollectionMembers};
 
 }  // namespace
 
 std::span<const com::MemberName> CollectionObject::memberNames() const {
     return kCollectionMembers;
-}
-
-const com::MemberTable* CollectionObject::memberTable() const {
-    return &kCollectionTable;
 }
 
 com::Variant CollectionObject::invokeMember(com::DISPID id, std::uint16_t flags,

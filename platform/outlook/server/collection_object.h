@@ -18,7 +18,6 @@ protected:
     virtual com::Variant item(const com::Variant& key) const = 0;
 
     std::span<const com::MemberName> memberNames() const final;
-    const com::MemberTable* memberTable() const final;
     com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
                               const std::vector<com::Variant>& args) final;
 };

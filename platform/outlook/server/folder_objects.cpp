@@ -84,7 +84,6 @@ enum : com::DISPID { kName = 1, kFolders, kItems };
 
 constexpr com::MemberName kFolderMembers[] = {
     {u"NAME", kName}, {u"FOLDERS", kFolders}, {u"ITEMS", kItems}};
-const com::MemberTable kFolderTable{kFolderMembers};
 
 // Name is the default member; Folders and Items take an index as well, however they are called.
 constexpr MemberUse kFolderUses[] = {{kName, CallKind::PropertyGet, 0, 0},
@@ -94,7 +93,7 @@ constexpr MemberUse kFolderUses[] = {{kName, CallKind::PropertyGet, 0, 0},
 class FolderObject final : public ServerObject {
 public:
     FolderObject(StorePtr owner, const store::Folder& folder)
-        : ServerObject(kFolderTable, kFolderUses), m_owner(std::move(owner)), m_folder(folder) {}
+        : ServerObject(kFolderMembers, kFolderUses), m_owner(std::move(owner)), m_folder(folder) {}
 
 protected:
     com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {

@@ -63,50 +63,39 @@ constexpr com::MemberName kContact[] = {{u"FULLNAME", kFullName},
 constexpr com::MemberName kDistList[] = {{u"DLNAME", kDLName}};
 
 // The members of each combination of groups, made once: an item object is made for every item
-// read, so it points into these rather than copying its own. Each combination is a type of its
-// own to the clients, which look a name up once per type.
-struct ItemType {
-    explicit ItemType(std::vector<com::MemberName> members)
-        : names(std::move(members)), table(names) {}
-    ItemType(const ItemType&) = delete;
-    ItemType& operator=(const ItemType&) = delete;
-
-    const std::vector<com::MemberName> names;
-    const com::MemberTable table;
-};
-
-const com::MemberTable& membersOf(bool sender, bool contact, bool distList) {
-    static const auto types = [] {
-        std::array<std::unique_ptr<ItemType>, 8> made;
+// read, so it points into these rather than copying its own.
+std::span<const com::MemberName> membersOf(bool sender, bool contact, bool distList) {
+    static const auto tables = [] {
+        std::array<std::vector<com::MemberName>, 8> made;
         for (std::size_t groups = 0; groups < made.size(); ++groups) {
-            std::vector<com::MemberName> members(std::begin(kCommon), std::end(kCommon));
+            auto& members = made[groups];
+            members.assign(std::begin(kCommon), std::end(kCommon));
             if (groups & 1) members.insert(members.end(), std::begin(kSender), std::end(kSender));
             if (groups & 2) members.insert(members.end(), std::begin(kContact), std::end(kContact));
             if (groups & 4) {
                 members.insert(members.end(), std::begin(kDistList), std::end(kDistList));
             }
-            made[groups] = std::make_unique<ItemType>(std::move(members));
         }
         return made;
     }();
-    return types[(sender ? 1 : 0) | (contact ? 2 : 0) | (distList ? 4 : 0)]->table;
+    return tables[(sender ? 1 : 0) | (contact ? 2 : 0) | (distList ? 4 : 0)];
 }
 
 class ItemObject final : public com::DispatchObject {
 public:
     explicit ItemObject(ItemRecord record)
-        : m_record(std::make_shared<const ItemRecord>(std::move(record))),
-          m_members(&membersOf(store::traitsOf(m_record->kind).hasSender,
-                               m_record->kind == ItemKind::Contact,
-                               m_record->kind == ItemKind::DistributionList)) {}
+        : m_record(std::make_shared<const ItemRecord>(std::move(record))) {
+        const ItemKind kind = m_record->kind;
+        m_members = membersOf(store::traitsOf(kind).hasSender, kind == ItemKind::Contact,
+                              kind == ItemKind::DistributionList);
+    }
 
     // A damaged item answers to every member name, and every member fails with the damage.
     explicit ItemObject(std::string damage)
-        : m_damage(std::move(damage)), m_members(&membersOf(true, true, true)) {}
+        : m_damage(std::move(damage)), m_members(membersOf(true, true, true)) {}
 
 protected:
-    std::span<const com::MemberName> memberNames() const override { return m_members->names(); }
-    const com::MemberTable* memberTable() const override { return m_members; }
+    std::span<const com::MemberName> memberNames() const override { return m_members; }
 
     com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
                               const std::vector<com::Variant>& args) override {
@@ -154,7 +143,7 @@ protected:
 private:
     std::shared_ptr<const ItemRecord> m_record;
     std::string m_damage;
-    const com::MemberTable* m_members;
+    std::span<const com::MemberName> m_members;
 };
 
 }  // namespace

@@ -17,7 +17,6 @@ constexpr com::MemberName kMembers[] = {{u"FOLDERS", kFolders},
                                         {u"GETDEFAULTFOLDER", kGetDefaultFolder},
                                         {u"TYPE", kType},
                                         {u"CURRENTPROFILENAME", kCurrentProfileName}};
-const com::MemberTable kMemberTable{kMembers};
 
 // Type is the default member.
 constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
@@ -28,7 +27,7 @@ constexpr MemberUse kUses[] = {{kType, CallKind::PropertyGet, 0, 0},
 class NamespaceObject final : public ServerObject {
 public:
     explicit NamespaceObject(std::vector<StorePtr> stores)
-        : ServerObject(kMemberTable, kUses), m_stores(std::move(stores)) {}
+        : ServerObject(kMembers, kUses), m_stores(std::move(stores)) {}
 
 protected:
     com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) override {

@@ -24,10 +24,9 @@ struct MemberUse {
 
 class ServerObject : public com::DispatchObject {
 protected:
-    // The first use listed is the object's default member (DISPID_VALUE). Both tables are
-    // static, one for each kind of object, which its clients then look member names up in once.
-    ServerObject(const com::MemberTable& members, std::span<const MemberUse> uses)
-        : m_members(members), m_uses(uses) {}
+    // The first use listed is the object's default member (DISPID_VALUE). Both tables are static.
+    ServerObject(std::span<const com::MemberName> names, std::span<const MemberUse> uses)
+        : m_names(names), m_uses(uses) {}
 
     // Asked only for a member the object has, called the way its use says, with a number of
     // arguments within it; a call of DISPID_VALUE comes with the default member's id. A call
@@ -35,12 +34,11 @@ protected:
     virtual com::Variant answer(com::DISPID id, const std::vector<com::Variant>& args) = 0;
 
 private:
-    std::span<const com::MemberName> memberNames() const final { return m_members.names(); }
-    const com::MemberTable* memberTable() const final { return &m_members; }
+    std::span<const com::MemberName> memberNames() const final { return m_names; }
     com::Variant invokeMember(com::DISPID id, std::uint16_t flags,
                               const std::vector<com::Variant>& args) final;
 
-    const com::MemberTable& m_members;
+    std::span<const com::MemberName> m_names;
     std::span<const MemberUse> m_uses;
 };
 
