@@ -7,10 +7,10 @@
 #include "mapi/rtf_text.h"
 #include "pst/pst_store.h"
 #include "pst_store/sample_pst.h"
-#include "pst_writer/reader_output.h"
 #include "store/charset_text.h"
 #include "store/html_to_text.h"
 #include "store/item_kind.h"
+#include "support/reader_output.h"
 #include "support/temp_dir.h"
 #include "text/code_page.h"
 
