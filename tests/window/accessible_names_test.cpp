@@ -57,4 +57,18 @@ TEST(AccessibleNames, each_control_of_the_window_is_named_by_its_label_or_what_i
     EXPECT_EQ(folders->text(QAccessible::Value), QStringLiteral("Carpetas personales"));
 }
 
+TEST(AccessibleNames, a_drop_down_list_gives_its_childrens_places_and_none_for_others) {
+    FormWithoutOutlook window;
+    const auto* folders =
+        QAccessible::queryAccessibleInterface(window.form.ui().txtCarpetaPersonal);
+    ASSERT_NE(folders, nullptr);
+    ASSERT_EQ(folders->childCount(), 2);
+    for (int index = 0; index < folders->childCount(); ++index) {
+        EXPECT_EQ(folders->indexOfChild(folders->child(index)), index);
+    }
+    EXPECT_EQ(folders->indexOfChild(QAccessible::queryAccessibleInterface(window.form.ui().bSalir)),
+              -1);
+    EXPECT_EQ(folders->indexOfChild(nullptr), -1);
+}
+
 }  // namespace
