@@ -30,7 +30,6 @@ public:
         std::vector<bool> m_habilitados;
     };
 
-    bool enCurso() const { return m_enCurso; }
     // Whether the user asked to close the window during the command: it should stop at its next
     // safe point.
     bool cierrePedido() const { return m_cierrePedido; }

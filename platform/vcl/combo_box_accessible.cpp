@@ -54,6 +54,8 @@ QAccessibleInterface* ComboBoxAccessible::child(int index) const {
 }
 
 int ComboBoxAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    // A screen reader's bridge may ask after an object that has no interface.
+    if (!child) return -1;
     if (child->object() == comboBox()->view()) return kList;
     if (comboBox()->lineEdit() && child->object() == comboBox()->lineEdit()) return kLineEdit;
     return -1;

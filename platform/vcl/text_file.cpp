@@ -6,7 +6,6 @@
 #include <QFile>
 #include <cerrno>
 #include <string>
-#include <utility>
 
 #include "vcl/qt_text.h"
 
@@ -47,22 +46,16 @@ void flushToDisk(int fd) {
 
 TextFileWriter::TextFileWriter(const std::filesystem::path& path)
     : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
-    if (m_fd < 0) throw FileCreateError("Cannot create file " + displayName(path));
-}
-
-TextFileWriter::~TextFileWriter() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (!m_fd.isOpen()) throw FileCreateError("Cannot create file " + displayName(path));
 }
 
 void TextFileWriter::write(std::string_view bytes) {
-    writeAll(m_fd, bytes);
+    writeAll(m_fd.get(), bytes);
 }
 
 void TextFileWriter::close() {
-    flushToDisk(m_fd);
-    // Retrying close after EINTR could close a descriptor another thread has just been given.
-    if (::close(std::exchange(m_fd, -1)) != 0 && errno != EINTR)
-        throw StreamWriteError(kStreamWriteError);
+    flushToDisk(m_fd.get());
+    if (!m_fd.close() && errno != EINTR) throw StreamWriteError(kStreamWriteError);
 }
 
 }  // namespace vcl

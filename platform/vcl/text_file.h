@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "posix/file_descriptor.h"
+
 namespace vcl {
 
 // The file could not be opened for writing. The text is Windows-1252.
@@ -27,16 +29,13 @@ public:
 class TextFileWriter {
 public:
     explicit TextFileWriter(const std::filesystem::path& path);
-    ~TextFileWriter();
-    TextFileWriter(const TextFileWriter&) = delete;
-    TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     void write(std::string_view bytes);
     // The file is not saved until this returns: the bytes are then on the disk.
     void close();
 
 private:
-    int m_fd;
+    posix::FileDescriptor m_fd;
 };
 
 }  // namespace vcl

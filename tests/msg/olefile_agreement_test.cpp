@@ -23,7 +23,7 @@ using outlook::store::ItemRecord;
 // The top-level string properties as olefile reads them, by tag ("0037001F" → its text).
 std::map<std::string, std::string> olefileStrings(const std::filesystem::path& file) {
     const std::string command = "/usr/bin/python3 " TAVIMOR_SOURCE_DIR
-                                "/tests/pst_writer/msg_streams.py '" +
+                                "/tests/support/msg_streams.py '" +
                                 file.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string output;

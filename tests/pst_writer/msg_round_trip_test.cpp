@@ -213,7 +213,7 @@ std::vector<std::string> linesStarting(const std::string& text, const std::strin
 
 std::string olefileReading(const std::filesystem::path& file) {
     const std::string command = "/usr/bin/python3 " TAVIMOR_SOURCE_DIR
-                                "/tests/pst_writer/msg_streams.py '" +
+                                "/tests/support/msg_streams.py '" +
                                 file.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return "cannot run " + command;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "pst_writer.h"
-#include "pst_writer/reader_output.h"
+#include "support/reader_output.h"
 #include "support/temp_dir.h"
 
 namespace {

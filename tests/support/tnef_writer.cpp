@@ -3,15 +3,13 @@
 #include <glib.h>
 
 #include "compressed_rtf.h"
+#include "mapi/property_types.h"
 
 namespace tnef_writer {
 
 namespace {
 
-constexpr std::uint32_t kTypeInt32 = 0x0003;
-constexpr std::uint32_t kTypeString8 = 0x001E;
-constexpr std::uint32_t kTypeUnicode = 0x001F;
-constexpr std::uint32_t kTypeBinary = 0x0102;
+namespace tags = outlook::mapi::tags;
 
 void put16(std::string& out, std::uint32_t value) {
     out.push_back(static_cast<char>(value & 0xFF));
@@ -34,7 +32,7 @@ std::string propertyList(const std::vector<Property>& properties,
     for (const Property& property : properties) {
         put32(out, property.tag);
         const std::uint32_t type = property.tag & 0xFFFF;
-        if (type == kTypeString8 || type == kTypeUnicode || type == kTypeBinary) {
+        if (tags::hasVariableLength(type)) {
             put32(out, 1);
             put32(out, static_cast<std::uint32_t>(property.bytes.size()));
         }
@@ -91,23 +89,23 @@ void writeMessageAttributes(std::string& out, const Stream& stream) {
 Property int32(std::uint32_t id, std::uint32_t value) {
     std::string bytes;
     put32(bytes, value);
-    return {id << 16 | kTypeInt32, bytes};
+    return {id << 16 | tags::kTypeInt32, bytes};
 }
 
 Property binary(std::uint32_t id, std::string bytes) {
-    return {id << 16 | kTypeBinary, std::move(bytes)};
+    return {id << 16 | tags::kTypeBinary, std::move(bytes)};
 }
 
 Property string8(std::uint32_t id, std::string bytes) {
     bytes.push_back('\0');
-    return {id << 16 | kTypeString8, std::move(bytes)};
+    return {id << 16 | tags::kTypeString8, std::move(bytes)};
 }
 
 Property unicode(std::uint32_t id, std::string_view ascii) {
     std::string bytes;
     for (const char c : ascii) put16(bytes, static_cast<unsigned char>(c));
     put16(bytes, 0);
-    return {id << 16 | kTypeUnicode, bytes};
+    return {id << 16 | tags::kTypeUnicode, bytes};
 }
 
 Property compressedRtf(std::string_view rtf) {

@@ -26,6 +26,7 @@ struct RoundTrip {
     std::string subject;
     std::string senderName;
     std::string body;
+    friend void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.what; }
 };
 
 writer::Stream withProperties(std::vector<writer::Property> properties) {
@@ -109,6 +110,7 @@ struct Damage {
     const char* what;
     std::string (*apply)(std::string);
     const char* reason;
+    friend void PrintTo(const Damage& c, std::ostream* out) { *out << c.what; }
 };
 
 std::string good() {

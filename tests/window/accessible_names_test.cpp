@@ -75,4 +75,18 @@ TEST(AccessibleNames, each_label_is_named_by_what_it_shows_and_an_empty_one_by_n
     EXPECT_EQ(nameOf(ui.lInfoProgresoEmail), QStringLiteral("Buscando en email 3 de 10"));
 }
 
+TEST(AccessibleNames, a_drop_down_list_gives_its_childrens_places_and_none_for_others) {
+    FormWithoutOutlook window;
+    const auto* folders =
+        QAccessible::queryAccessibleInterface(window.form.ui().txtCarpetaPersonal);
+    ASSERT_NE(folders, nullptr);
+    ASSERT_EQ(folders->childCount(), 2);
+    for (int index = 0; index < folders->childCount(); ++index) {
+        EXPECT_EQ(folders->indexOfChild(folders->child(index)), index);
+    }
+    EXPECT_EQ(folders->indexOfChild(QAccessible::queryAccessibleInterface(window.form.ui().bSalir)),
+              -1);
+    EXPECT_EQ(folders->indexOfChild(nullptr), -1);
+}
+
 }  // namespace

@@ -34,8 +34,5 @@ void set16(std::string& out, std::size_t offset, std::uint16_t value) {
 void set32(std::string& out, std::size_t offset, std::uint32_t value) {
     setN(out, offset, value, 4);
 }
-void set64(std::string& out, std::size_t offset, std::uint64_t value) {
-    setN(out, offset, value, 8);
-}
 
 }  // namespace pst_writer

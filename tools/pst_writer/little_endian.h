@@ -12,6 +12,5 @@ void put32(std::string& out, std::uint32_t value);
 void put64(std::string& out, std::uint64_t value);
 void set16(std::string& out, std::size_t offset, std::uint16_t value);
 void set32(std::string& out, std::size_t offset, std::uint32_t value);
-void set64(std::string& out, std::size_t offset, std::uint64_t value);
 
 }  // namespace pst_writer

@@ -37,8 +37,8 @@ constexpr std::size_t kNodeEntrySize = 32;
 NodeDatabase::NodeDatabase(const std::filesystem::path& file, FileFormat format,
                            Encryption encryption, std::uint32_t seed)
     : m_layout(layoutOf(format)), m_encryption(encryption), m_seed(seed), m_maps(m_layout) {
-    m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (m_fd < 0) {
+    m_fd = posix::FileDescriptor(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    if (!m_fd.isOpen()) {
         throw std::runtime_error("cannot create " + file.string() + ": " + std::strerror(errno));
     }
     const auto pageWriter = [this](std::string body, std::uint8_t type) {
@@ -52,9 +52,7 @@ NodeDatabase::NodeDatabase(const std::filesystem::path& file, FileFormat format,
     }
 }
 
-NodeDatabase::~NodeDatabase() {
-    if (m_fd >= 0) ::close(m_fd);
-}
+NodeDatabase::~NodeDatabase() = default;
 
 // Space in the region being filled, or else in the next: the full region's maps are written
 // as it closes.
@@ -82,7 +80,7 @@ void NodeDatabase::flushBuffer() {
 void NodeDatabase::writeAt(std::uint64_t offset, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+        const ssize_t n = ::pwrite(m_fd.get(), bytes.data() + done, bytes.size() - done,
                                    static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -289,14 +287,12 @@ void NodeDatabase::finish() {
     fields.freeBytes = m_maps.freeBytes();
     fields.cryptMethod = cryptMethod(m_encryption);
     writeAt(0, fileHeader(m_layout, fields));
-    if (::ftruncate(m_fd, static_cast<off_t>(fields.eof)) != 0) {
+    if (::ftruncate(m_fd.get(), static_cast<off_t>(fields.eof)) != 0) {
         throw std::runtime_error(std::string("cannot size the file: ") + std::strerror(errno));
     }
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
+    if (!m_fd.close()) {
         throw std::runtime_error(std::string("cannot close the file: ") + std::strerror(errno));
     }
-    m_fd = -1;
 }
 
 }  // namespace pst_writer

@@ -12,6 +12,7 @@
 #include "block_compression.h"
 #include "btree_builder.h"
 #include "file_layout.h"
+#include "posix/file_descriptor.h"
 #include "pst_description.h"
 
 // The lowest layer of the file: the header, the allocation maps, blocks and the two B-trees
@@ -79,7 +80,7 @@ private:
     void placeBlock(Bid bid, std::string data, std::optional<std::string> compressed);
 
     const FileLayout& m_layout;
-    int m_fd = -1;
+    posix::FileDescriptor m_fd;
     Encryption m_encryption;
     std::uint32_t m_seed;
     Bid m_nextBid = 4;

@@ -1,5 +1,7 @@
 #include "property_value.h"
 
+#include <optional>
+
 #include "little_endian.h"
 #include "text/code_page.h"
 
@@ -54,19 +56,8 @@ PropertyValue multipleBinaryValue(const std::vector<std::string>& values) {
 }
 
 std::size_t fixedWidth(std::uint16_t type) {
-    switch (type) {
-        case tags::kTypeBoolean:
-            return 1;
-        case tags::kTypeInt16:
-            return 2;
-        case tags::kTypeInt32:
-            return 4;
-        case tags::kTypeInt64:
-        case tags::kTypeTime:
-            return 8;
-        default:
-            return 0;
-    }
+    const std::optional<std::size_t> size = tags::fixedSizeOf(type);
+    return size && *size <= 8 ? *size : 0;
 }
 
 }  // namespace pst_writer

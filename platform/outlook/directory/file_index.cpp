@@ -42,22 +42,6 @@ std::uint64_t stamp(const struct stat& info) {
                  mixed(static_cast<std::uint64_t>(info.st_size) * 2 + kind));
 }
 
-// Enough of a directory to stat() its entries by name, without looking its path up each time.
-class OpenDirectory {
-public:
-    explicit OpenDirectory(const std::string& path)
-        : m_fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    ~OpenDirectory() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    OpenDirectory(const OpenDirectory&) = delete;
-    OpenDirectory& operator=(const OpenDirectory&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Everything that changes what a check compares: entries added, removed or renamed, a file
 // written, truncated or touched, the directory itself removed or moved. Reading is not among
 // them, so the store's own reading reports nothing.
@@ -90,13 +74,9 @@ FileIndex::FileIndex() : m_notify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     m_recentFromNs = nanoseconds(now) - kRecentMarginNs;
 }
 
-FileIndex::~FileIndex() {
-    if (m_notify >= 0) ::close(m_notify);
-}
-
 bool FileIndex::watch(const std::string& dir) {
-    if (m_notify < 0 || !reportsEveryChange(dir)) return false;
-    return ::inotify_add_watch(m_notify, dir.c_str(), kWatchedEvents) >= 0;
+    if (!m_notify.isOpen() || !reportsEveryChange(dir)) return false;
+    return ::inotify_add_watch(m_notify.get(), dir.c_str(), kWatchedEvents) >= 0;
 }
 
 void FileIndex::addDirectory(std::string dir, const struct stat& seen,
@@ -165,21 +145,23 @@ bool FileIndex::filesChanged(std::size_t directory) const {
                                   ? m_directories[directory + 1].firstFile
                                   : static_cast<std::uint32_t>(m_stamps.size());
     if (first == end) return false;
-    const OpenDirectory open(m_directories[directory].path);
-    if (open.fd() < 0) return true;
+    // Enough of the directory to stat() its entries by name, without looking its path up each time.
+    const posix::FileDescriptor open(
+        ::open(m_directories[directory].path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!open.isOpen()) return true;
     for (std::uint32_t file = first; file < end; ++file) {
         struct stat now {};
-        if (::fstatat(open.fd(), m_names.data() + m_nameOffsets[file], &now, 0) != 0) return true;
+        if (::fstatat(open.get(), m_names.data() + m_nameOffsets[file], &now, 0) != 0) return true;
         if (stamp(now) != m_stamps[file]) return true;
     }
     return false;
 }
 
 bool FileIndex::changeReported() const {
-    if (m_changeReported || m_notify < 0) return m_changeReported;
+    if (m_changeReported || !m_notify.isOpen()) return m_changeReported;
     alignas(struct inotify_event) char events[64 * (sizeof(struct inotify_event) + NAME_MAX + 1)];
     for (;;) {
-        const ssize_t got = ::read(m_notify, events, sizeof events);
+        const ssize_t got = ::read(m_notify.get(), events, sizeof events);
         if (got < 0 && errno == EINTR) continue;
         // A descriptor that cannot be read may have lost what it would have said.
         if (got <= 0) return m_changeReported = got < 0 && errno != EAGAIN;

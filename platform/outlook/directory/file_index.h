@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "posix/file_descriptor.h"
+
 namespace outlook::directory {
 
 class DirectoryListing;
@@ -40,7 +42,6 @@ class FileIndex {
 public:
     // Starts the clock against which mtimes count as too recent to trust.
     FileIndex();
-    ~FileIndex();
     FileIndex(const FileIndex&) = delete;
     FileIndex& operator=(const FileIndex&) = delete;
 
@@ -81,7 +82,7 @@ private:
     std::vector<std::uint32_t> m_nameOffsets;
     std::vector<std::uint64_t> m_stamps;
     std::int64_t m_recentFromNs = 0;
-    int m_notify = -1;  // inotify descriptor, or -1 without one
+    posix::FileDescriptor m_notify;  // inotify's, or none
     mutable bool m_changeReported = false;
 };
 

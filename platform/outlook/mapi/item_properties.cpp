@@ -46,23 +46,16 @@ std::optional<std::uint32_t> ItemProperties::valueType(std::uint32_t id) const {
 std::optional<std::int64_t> ItemProperties::integer(std::uint32_t id) const {
     const auto value = m_source->value(id);
     if (!value) return std::nullopt;
-    std::size_t width = 0;
     switch (value->type) {
-        case 0x000B:
-            width = 1;
-            break;
-        case 0x0002:
-            width = 2;
-            break;
+        case tags::kTypeBoolean:
+        case tags::kTypeInt16:
         case tags::kTypeInt32:
-            width = 4;
-            break;
         case tags::kTypeInt64:
-            width = 8;
             break;
         default:
             return std::nullopt;
     }
+    const std::size_t width = *tags::fixedSizeOf(value->type);
     if (value->bytes.size() < width) return std::nullopt;
     return littleEndian(value->bytes, width);
 }

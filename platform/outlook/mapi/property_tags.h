@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "mapi/property_types.h"
+
 // The MAPI properties the readers of Outlook's files use, by property id (the upper half of a
-// property tag; a file keeps the value type beside it), and MAPI's value types.
+// property tag; a file keeps the value type beside it, one of property_types.h's).
 namespace outlook::mapi::tags {
 
 inline constexpr std::uint32_t kMessageClass = 0x001A;
@@ -61,17 +63,6 @@ inline constexpr std::uint32_t kContentCount = 0x3602;
 inline constexpr std::uint32_t kContentUnreadCount = 0x3603;
 inline constexpr std::uint32_t kSubfolders = 0x360A;
 inline constexpr std::uint32_t kDisplayType = 0x3900;
-
-// MAPI value types.
-inline constexpr std::uint32_t kTypeInt32 = 0x0003;
-inline constexpr std::uint32_t kTypeInt64 = 0x0014;
-inline constexpr std::uint32_t kTypeString8 = 0x001E;
-inline constexpr std::uint32_t kTypeUnicode = 0x001F;
-inline constexpr std::uint32_t kTypeBinary = 0x0102;
-inline constexpr std::uint32_t kTypeInt16 = 0x0002;
-inline constexpr std::uint32_t kTypeBoolean = 0x000B;
-inline constexpr std::uint32_t kTypeTime = 0x0040;
-inline constexpr std::uint32_t kTypeMultipleBinary = 0x1102;
 
 // A named property: a property set and a numeric id within it. The file maps each one it uses
 // to a property id of 0x8000 or above, different from file to file.

@@ -23,16 +23,16 @@ namespace tags = mapi::tags;
 // stream of its own.
 bool isFixedSize(std::uint16_t type) {
     switch (type) {
-        case 0x0002:  // 16-bit integer
-        case 0x0003:  // 32-bit integer
-        case 0x0004:  // float
-        case 0x0005:  // double
-        case 0x0006:  // currency
-        case 0x0007:  // application time
-        case 0x000A:  // error code
-        case 0x000B:  // boolean
-        case 0x0014:  // 64-bit integer
-        case 0x0040:  // time
+        case tags::kTypeInt16:
+        case tags::kTypeInt32:
+        case tags::kTypeFloat:
+        case tags::kTypeDouble:
+        case tags::kTypeCurrency:
+        case tags::kTypeApplicationTime:
+        case tags::kTypeError:
+        case tags::kTypeBoolean:
+        case tags::kTypeInt64:
+        case tags::kTypeTime:
             return true;
         default:
             return false;

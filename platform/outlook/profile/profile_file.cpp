@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "posix/file_descriptor.h"
 #include "store/store_texts.h"
 
 namespace outlook::profile {
@@ -33,23 +34,20 @@ class TemporaryFile {
 public:
     TemporaryFile(std::string path, int fd) : m_path(std::move(path)), m_fd(fd) {}
     ~TemporaryFile() {
-        if (m_fd >= 0) ::close(m_fd);
+        m_fd.close();
         if (!m_renamed) ::unlink(m_path.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     const std::string& path() const { return m_path; }
-    bool close() {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0;
-    }
+    bool close() { return m_fd.close(); }
     void renamed() { m_renamed = true; }
 
 private:
     std::string m_path;
-    int m_fd;
+    posix::FileDescriptor m_fd;
     bool m_renamed = false;
 };
 
@@ -186,9 +184,9 @@ void ProfileFile::write() {
     }
     temporary.renamed();
     // The rename itself lives in the folder; flushing it keeps it over a crash.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (const posix::FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+        dir.isOpen()) {
+        ::fsync(dir.get());
     }
     m_exists = true;
 }

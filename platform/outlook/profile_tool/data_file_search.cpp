@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "posix/file_descriptor.h"
 #include "profile/store_opening.h"
 
 namespace outlook::profile_tool {
@@ -30,8 +31,10 @@ std::string joined(const std::string& folder, const char* name) {
 // A folder's entries as they are read; closes the folder.
 class FolderReader {
 public:
-    explicit FolderReader(int fd) : m_fd(fd), m_dir(::fdopendir(fd)) {
-        if (!m_dir) ::close(fd);
+    explicit FolderReader(posix::FileDescriptor folder)
+        : m_fd(folder.get()), m_dir(::fdopendir(m_fd)) {
+        // From here on the DIR owns it, and closedir closes it.
+        if (m_dir) folder.release();
     }
     ~FolderReader() {
         if (m_dir) ::closedir(m_dir);
@@ -54,20 +57,6 @@ private:
     int m_fd;
     DIR* m_dir;
     bool m_failed = false;
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 // A folder that went away or turned into something else while the search went is not one that
@@ -121,30 +110,27 @@ private:
 
     // Opens a folder to be searched once; its data files are reported and its subfolders given
     // back by name, sorted. The root of a place may be a link, as a home folder may be.
-    int openFolder(const std::string& folder, bool followLink) {
+    posix::FileDescriptor openFolder(const std::string& folder, bool followLink) {
         if (std::find(std::begin(kNeverEntered), std::end(kNeverEntered), folder) !=
             std::end(kNeverEntered)) {
-            return -1;
+            return {};
         }
-        const int fd = ::open(folder.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-        if (fd < 0) {
-            if (!isGone(errno)) ++m_unreadable;
-            return -1;
-        }
+        posix::FileDescriptor fd(::open(
+            folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+        if (!fd.isOpen() && !isGone(errno)) ++m_unreadable;
         return fd;
     }
 
     std::vector<std::string> enter(const std::string& folder, bool followLink) {
-        const int fd = openFolder(folder, followLink);
-        if (fd < 0) return {};
+        posix::FileDescriptor fd = openFolder(folder, followLink);
+        if (!fd.isOpen()) return {};
         struct stat status {};
-        if (::fstat(fd, &status) != 0 || !m_folders.insert({status.st_dev, status.st_ino}).second) {
-            ::close(fd);
+        if (::fstat(fd.get(), &status) != 0 ||
+            !m_folders.insert({status.st_dev, status.st_ino}).second) {
             return {};
         }
         if (m_events.entering) m_events.entering(folder, m_unreadable);
-        FolderReader reader(fd);
+        FolderReader reader(std::move(fd));
         if (!reader.opened()) {
             ++m_unreadable;
             return {};
@@ -184,9 +170,9 @@ private:
 
     // The folders of a folder whose subfolders are places of their own, none of them a link.
     std::vector<std::string> subfolders(const std::string& folder) {
-        const int fd = openFolder(folder, true);
-        if (fd < 0) return {};
-        FolderReader reader(fd);
+        posix::FileDescriptor fd = openFolder(folder, true);
+        if (!fd.isOpen()) return {};
+        FolderReader reader(std::move(fd));
         std::vector<std::string> folders;
         while (reader.opened() && !stopped()) {
             const dirent* entry = reader.next();
@@ -207,9 +193,9 @@ private:
     // Reads the header of a file named as a data file. Opening never blocks: a named pipe or a
     // device put in a link's place since the folder was listed is refused by its type.
     void look(int folderFd, const std::string& folder, const char* name) {
-        const Descriptor file(
+        const posix::FileDescriptor file(
             ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (file.get() < 0) return;
+        if (!file.isOpen()) return;
         struct stat status {};
         if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
         char header[kDataFileKindBytes];

@@ -41,7 +41,6 @@ public:
     explicit ProfileWindow(ProfileStores& stores, QWidget* parent = nullptr);
     ~ProfileWindow() override;
 
-    void setFileChooser(Chooser chooser) { m_chooseFile = std::move(chooser); }
     void setDirectoryChooser(Chooser chooser) { m_chooseDirectory = std::move(chooser); }
 
     QTreeWidget* list() const;

@@ -23,12 +23,12 @@ void setPositionedRead(PositionedRead read) {
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file)
     : m_fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
-    if (m_fd < 0) {
+    if (!m_fd.isOpen()) {
         m_error = errno;
         return;
     }
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0) {
+    if (::fstat(m_fd.get(), &status) != 0) {
         m_error = errno;
     } else if (S_ISDIR(status.st_mode)) {
         m_error = EISDIR;
@@ -38,15 +38,11 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file)
     m_size = static_cast<std::uint64_t>(status.st_size);
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
 ReadOnlyFile::Read ReadOnlyFile::read(char* out, std::size_t length, std::uint64_t offset) const {
     Read done;
     const PositionedRead readAt = positionedRead;
     while (done.length < length) {
-        const ssize_t got = readAt(m_fd, out + done.length, length - done.length,
+        const ssize_t got = readAt(m_fd.get(), out + done.length, length - done.length,
                                    static_cast<off_t>(offset + done.length));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "posix/file_descriptor.h"
+
 // Reading a file by offset, for both backends. Failures are system error numbers, which each
 // backend words through systemErrorText in its own description.
 namespace outlook::store {
@@ -16,9 +18,6 @@ class ReadOnlyFile {
 public:
     // error() tells whether it opened: 0, an error number or kNotARegularFile.
     explicit ReadOnlyFile(const std::filesystem::path& file);
-    ~ReadOnlyFile();
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     int error() const { return m_error; }
     std::uint64_t size() const { return m_size; }
@@ -31,7 +30,7 @@ public:
     Read read(char* out, std::size_t length, std::uint64_t offset) const;
 
 private:
-    int m_fd = -1;
+    posix::FileDescriptor m_fd;
     int m_error = 0;
     std::uint64_t m_size = 0;
 };

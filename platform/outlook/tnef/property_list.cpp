@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "mapi/format_error.h"
+#include "mapi/property_types.h"
 #include "store/little_endian.h"
 
 namespace outlook::tnef {
 
 namespace {
 
-constexpr std::uint32_t kMultiValued = 0x1000;
 constexpr std::uint32_t kFirstNamedId = 0x8000;
 constexpr std::uint32_t kNameIsNumber = 0;
 
@@ -39,37 +39,25 @@ private:
     std::size_t m_offset = 0;
 };
 
-bool hasVariableLength(std::uint32_t type) {
-    switch (type) {
-        case mapi::tags::kTypeString8:
-        case mapi::tags::kTypeUnicode:
-        case mapi::tags::kTypeBinary:
-        case 0x000D:  // an object: the interface's GUID, then its data
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The size of one value of a fixed-size type; the 16-bit ones are padded like the rest.
 std::size_t fixedSizeOf(std::uint32_t type) {
     switch (type) {
-        case 0x0001:  // null
+        case mapi::tags::kTypeNull:
             return 0;
         case mapi::tags::kTypeInt16:
         case mapi::tags::kTypeBoolean:
             return 2;
         case mapi::tags::kTypeInt32:
-        case 0x0004:  // float
-        case 0x000A:  // error code
+        case mapi::tags::kTypeFloat:
+        case mapi::tags::kTypeError:
             return 4;
-        case 0x0005:  // double
-        case 0x0006:  // currency
-        case 0x0007:  // application time
+        case mapi::tags::kTypeDouble:
+        case mapi::tags::kTypeCurrency:
+        case mapi::tags::kTypeApplicationTime:
         case mapi::tags::kTypeInt64:
         case mapi::tags::kTypeTime:
             return 8;
-        case 0x0048:  // GUID
+        case mapi::tags::kTypeGuid:
             return 16;
         default:
             throw mapi::FormatError("una propiedad es de un tipo desconocido");
@@ -98,19 +86,19 @@ PropertyList::PropertyList(std::string_view bytes) {
                 reader.takePadded(reader.next32());
             }
         }
-        const std::uint32_t type = entry.value.type & ~kMultiValued;
-        const bool multiValued = (entry.value.type & kMultiValued) != 0;
-        if (!hasVariableLength(type) && !multiValued) {
+        const std::uint32_t type = entry.value.type & ~mapi::tags::kTypeMultiple;
+        const bool multiValued = (entry.value.type & mapi::tags::kTypeMultiple) != 0;
+        if (!mapi::tags::hasVariableLength(type) && !multiValued) {
             entry.value.bytes = std::string(reader.takePadded(fixedSizeOf(type)));
         } else {
             const std::uint32_t values = reader.next32();
             // Values of no size would let a forged count spin here without reading a byte.
-            if (!hasVariableLength(type) && fixedSizeOf(type) == 0) {
+            if (!mapi::tags::hasVariableLength(type) && fixedSizeOf(type) == 0) {
                 m_entries.push_back(std::move(entry));
                 continue;
             }
             for (std::uint32_t v = 0; v < values; ++v) {
-                if (hasVariableLength(type)) {
+                if (mapi::tags::hasVariableLength(type)) {
                     const std::uint32_t length = reader.next32();
                     const std::string_view data = reader.takePadded(length);
                     if (multiValued) {

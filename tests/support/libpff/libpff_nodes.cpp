@@ -10,10 +10,6 @@ namespace outlook::pst {
 
 namespace {
 
-// A contents table row's column naming the node id of the item it stands for.
-constexpr std::uint32_t kRowIdColumn = 0x67F2;
-constexpr std::uint32_t kTypeInt32 = 0x0003;
-
 // No value in a file is larger than the file.
 std::uint64_t sizeOf(const std::filesystem::path& file) {
     std::error_code ignored;
@@ -83,7 +79,7 @@ public:
             PffRecordSet row;
             PffRecordEntry entry;
             if (libpff_item_get_record_set_by_index(table.get(), i, row.out(), nullptr) == 1 &&
-                libpff_record_set_get_entry_by_type(row.get(), kRowIdColumn, kTypeInt32,
+                libpff_record_set_get_entry_by_type(row.get(), tags::kLtpRowId, tags::kTypeInt32,
                                                     entry.out(), 0, nullptr) == 1) {
                 libpff_record_entry_get_data_as_32bit_integer(entry.get(), &identifiers[i],
                                                               nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mapi/format_error.h"
+#include "mapi/property_types.h"
 #include "store/little_endian.h"
 
 namespace outlook::pst {
@@ -11,20 +12,11 @@ namespace {
 
 constexpr std::uint8_t kPropertyContextSignature = 0xBC;
 
-// Values of these types are kept in the record itself; the number is how many bytes of it.
+// A value of at most the record's four bytes is kept in the record itself; the number is how
+// many bytes of it, 0 for a value kept elsewhere.
 std::size_t inlineSize(std::uint16_t type) {
-    switch (type) {
-        case 0x0002:  // 16-bit integer
-            return 2;
-        case 0x0003:  // 32-bit integer
-        case 0x0004:  // float
-        case 0x000A:  // error code
-            return 4;
-        case 0x000B:  // boolean
-            return 1;
-        default:
-            return 0;
-    }
+    const std::optional<std::size_t> size = mapi::tags::fixedSizeOf(type);
+    return size && *size <= 4 ? *size : 0;
 }
 
 }  // namespace

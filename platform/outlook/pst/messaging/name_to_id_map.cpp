@@ -3,16 +3,10 @@
 #include <string_view>
 
 #include "mapi/format_error.h"
+#include "pst/format/property_tags.h"
 #include "pst/ltp/property_context.h"
 
 namespace outlook::pst {
-
-namespace {
-
-constexpr std::uint16_t kGuidStream = 0x0002;
-constexpr std::uint16_t kEntryStream = 0x0003;
-
-}  // namespace
 
 NameToIdMap::NameToIdMap(const NodeDatabase& database) {
     try {
@@ -28,9 +22,9 @@ void NameToIdMap::read(const NodeDatabase& database) {
     const auto node = database.findNode(kNameToIdMapNode);
     if (!node) return;
     const PropertyContext context(database, *node);
-    const auto entries = context.value(kEntryStream);
+    const auto entries = context.value(tags::kNameidStreamEntry);
     if (!entries) return;
-    const auto guids = context.value(kGuidStream);
+    const auto guids = context.value(tags::kNameidStreamGuid);
     m_ids = mapi::NamedPropertyMap(guids ? std::string_view(guids->bytes) : std::string_view(),
                                    entries->bytes);
 }

@@ -40,7 +40,6 @@ public:
     explicit NodeDatabase(const std::filesystem::path& file);
 
     const FileHeader& header() const { return m_header; }
-    std::uint64_t fileSize() const { return m_file.size(); }
 
     // The node B-tree's entry for the node; nothing when the file has no such node.
     std::optional<NodeEntry> findNode(Nid nid) const;

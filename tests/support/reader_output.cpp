@@ -1,4 +1,4 @@
-#include "pst_writer/reader_output.h"
+#include "support/reader_output.h"
 
 #include <algorithm>
 #include <array>
