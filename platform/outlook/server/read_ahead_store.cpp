@@ -26,6 +26,11 @@ constexpr auto kCostlyChangeCheck = std::chrono::milliseconds(1);
 constexpr int kCostlyChecksToStop = 3;
 // A folder of fewer items than this is read at call time: the workers would hardly start.
 constexpr std::size_t kFewestItemsToReadAhead = 16;
+// A folder whose items one thread reads this fast is read at call time: handing over an item
+// read ahead (a copy of its record and a turn of the queue's lock) costs about as much, and the
+// workers would only add their processor time. The quicker of the walk's first reads decides,
+// as one slow read alone may only have lost the processor to other work.
+constexpr auto kQuickestReadWorthReadingAhead = std::chrono::microseconds(5);
 
 // The fetching side: where the walk stands, and the run it serves fetches from. Its lock is its
 // own, taken before the queue's and never while holding it.
@@ -46,6 +51,7 @@ private:
     void giveBackServed();
     void dropWalk();
     bool changeCheckSaysUnchanged();
+    store::ItemRecord readTimed(const store::Folder& folder, std::size_t index);
 
     const store::Store& m_store;
     RunQueue& m_queue;
@@ -57,6 +63,7 @@ private:
     bool m_walking = false;      // whether the workers read ahead for this walk
     bool m_enabled = true;       // false once every item is to be read at call time
     int m_costlyChecks = 0;      // in a row
+    Clock::duration m_quickestRead = Clock::duration::max();  // of this walk, at call time
     std::unique_ptr<Run> m_serving;
 };
 
@@ -96,21 +103,31 @@ store::ItemRecord Cursor::fetch(const store::Folder& folder, std::size_t index) 
     if (inOrder && serves(index)) return hand(m_serving->readings[index - m_serving->begin]);
     if (!inOrder) {
         dropWalk();
-        return folder.item(index);
+        m_quickestRead = Clock::duration::max();
+        return readTimed(folder, index);
     }
     giveBackServed();
     if (!m_walking) {
-        if (folder.itemCount() >= kFewestItemsToReadAhead) {
+        store::ItemRecord record = readTimed(folder, index);
+        if (folder.itemCount() >= kFewestItemsToReadAhead &&
+            m_quickestRead >= kQuickestReadWorthReadingAhead) {
             m_queue.start(folder, index + 1);
             m_walking = true;
         }
-        return folder.item(index);
+        return record;
     }
     std::unique_ptr<Run> run = m_queue.take(index);
     if (!run) return folder.item(index);
     m_serving = std::move(run);
     if (!changeCheckSaysUnchanged()) return folder.item(index);
     return hand(m_serving->readings.front());
+}
+
+store::ItemRecord Cursor::readTimed(const store::Folder& folder, std::size_t index) {
+    const auto start = m_now();
+    store::ItemRecord record = folder.item(index);
+    m_quickestRead = std::min(m_quickestRead, m_now() - start);
+    return record;
 }
 
 bool Cursor::changedOnDisk() {
