@@ -230,4 +230,22 @@ TEST_F(ReadAheadTimingTest, a_folder_one_thread_reads_as_fast_is_read_at_call_ti
     EXPECT_EQ(m_inner->checks(), 0u);
 }
 
+// The first items are cheap (records cached), the later ones costly: the walk is read at call
+// time until two costly reads in a row, and read ahead from there.
+TEST_F(ReadAheadTimingTest, a_walk_whose_reads_turn_costly_is_read_ahead_from_there) {
+    m_inner->costReads(2us);
+    for (std::size_t i = 0; i < 100; ++i) ASSERT_EQ(subject(i), "v0 " + std::to_string(i));
+    m_inner->costReads(100us);
+    EXPECT_EQ(subject(100), "v0 100");
+    EXPECT_EQ(subject(101), "v0 101");
+    EXPECT_EQ(readAtCallTime(0).size(), 102u);
+    m_inner->waitForReadOf(102);
+    EXPECT_EQ(subject(102), "v0 102");
+    for (const ItemRead& read : m_inner->reads()) {
+        if (read.index == 102) {
+            EXPECT_NE(read.thread, std::this_thread::get_id());
+        }
+    }
+}
+
 }  // namespace

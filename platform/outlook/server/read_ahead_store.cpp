@@ -26,11 +26,13 @@ constexpr auto kCostlyChangeCheck = std::chrono::milliseconds(1);
 constexpr int kCostlyChecksToStop = 3;
 // A folder of fewer items than this is read at call time: the workers would hardly start.
 constexpr std::size_t kFewestItemsToReadAhead = 16;
-// A folder whose items one thread reads this fast is read at call time: handing over an item
-// read ahead (a copy of its record and a turn of the queue's lock) costs about as much, and the
-// workers would only add their processor time. The quicker of the walk's first reads decides,
-// as one slow read alone may only have lost the processor to other work.
-constexpr auto kQuickestReadWorthReadingAhead = std::chrono::microseconds(5);
+// Items that one thread reads faster than this are read at call time: handing over an item read
+// ahead (a copy of its record and a turn of the queue's lock) costs about as much, and the workers
+// would only add their processor time. It takes two such reads in a row to start the workers,
+// as one slow read alone may only have lost the processor to other work; a walk whose reads turn
+// costly (records no longer cached) starts them there.
+constexpr auto kCheapestReadWorthReadingAhead = std::chrono::microseconds(5);
+constexpr int kCostlyReadsToReadAhead = 2;
 
 // The fetching side: where the walk stands, and the run it serves fetches from. Its lock is its
 // own, taken before the queue's and never while holding it.
@@ -63,7 +65,7 @@ private:
     bool m_walking = false;      // whether the workers read ahead for this walk
     bool m_enabled = true;       // false once every item is to be read at call time
     int m_costlyChecks = 0;      // in a row
-    Clock::duration m_quickestRead = Clock::duration::max();  // of this walk, at call time
+    int m_costlyReads = 0;       // at call time, in a row
     std::unique_ptr<Run> m_serving;
 };
 
@@ -103,14 +105,14 @@ store::ItemRecord Cursor::fetch(const store::Folder& folder, std::size_t index) 
     if (inOrder && serves(index)) return hand(m_serving->readings[index - m_serving->begin]);
     if (!inOrder) {
         dropWalk();
-        m_quickestRead = Clock::duration::max();
+        m_costlyReads = 0;
         return readTimed(folder, index);
     }
     giveBackServed();
     if (!m_walking) {
         store::ItemRecord record = readTimed(folder, index);
         if (folder.itemCount() >= kFewestItemsToReadAhead &&
-            m_quickestRead >= kQuickestReadWorthReadingAhead) {
+            m_costlyReads >= kCostlyReadsToReadAhead) {
             m_queue.start(folder, index + 1);
             m_walking = true;
         }
@@ -126,7 +128,8 @@ store::ItemRecord Cursor::fetch(const store::Folder& folder, std::size_t index) 
 store::ItemRecord Cursor::readTimed(const store::Folder& folder, std::size_t index) {
     const auto start = m_now();
     store::ItemRecord record = folder.item(index);
-    m_quickestRead = std::min(m_quickestRead, m_now() - start);
+    const bool costly = m_now() - start >= kCheapestReadWorthReadingAhead;
+    m_costlyReads = costly ? m_costlyReads + 1 : 0;
     return record;
 }
 
