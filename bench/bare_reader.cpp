@@ -12,12 +12,12 @@
 
 namespace bench {
 
-namespace {
-
 std::string fileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+namespace {
 
 // The display name of the first From mailbox, else its address.
 std::size_t senderBytes(GMimeMessage* message) {
@@ -31,8 +31,9 @@ std::size_t senderBytes(GMimeMessage* message) {
     return addr != nullptr ? std::char_traits<char>::length(addr) : 0;
 }
 
-// Subject, sender and the text body, the body converted to UTF-8 from its charset.
-std::size_t readMessage(const std::string& bytes) {
+}  // namespace
+
+std::size_t readMessageWithGMime(const std::string& bytes) {
     GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
@@ -54,9 +55,7 @@ std::size_t readMessage(const std::string& bytes) {
     return read;
 }
 
-}  // namespace
-
-BareReading readWithGMime(const std::filesystem::path& store) {
+std::vector<std::filesystem::path> emlFiles(const std::filesystem::path& store) {
     static const bool initialised = [] {
         g_mime_init();
         return true;
@@ -70,12 +69,17 @@ BareReading readWithGMime(const std::filesystem::path& store) {
         }
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+BareReading readWithGMime(const std::filesystem::path& store) {
+    const std::vector<std::filesystem::path> files = emlFiles(store);
 
     BareReading reading;
     const double start = processorSeconds();
     for (const auto& file : files) {
         const std::string bytes = fileBytes(file);
-        reading.textBytes += readMessage(bytes);
+        reading.textBytes += readMessageWithGMime(bytes);
         reading.fileBytes += static_cast<double>(bytes.size());
         ++reading.emails;
     }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 // The yardstick for the e-mail search: the same .eml files read with GMime alone, with no
 // stand-in Outlook and no window, taking what the search takes of each e-mail: subject, sender,
@@ -18,6 +20,16 @@ struct BareReading {
     // finds the files listed when the store was opened.
     double processorSeconds = 0;
 };
+
+// The .eml files below the store directory, in the order of their paths; initialises GMime.
+std::vector<std::filesystem::path> emlFiles(const std::filesystem::path& store);
+
+// The bytes of a whole file, read as the yardstick reads them.
+std::string fileBytes(const std::filesystem::path& file);
+
+// Subject, sender and the text body of one message, the body converted to UTF-8 from its
+// charset; returns the bytes read. GMime must have been initialised (emlFiles does it).
+std::size_t readMessageWithGMime(const std::string& bytes);
 
 // Reads every .eml file below the store directory, in the order of their paths.
 BareReading readWithGMime(const std::filesystem::path& store);

@@ -14,7 +14,8 @@
 // the build before). A ratio is the median of the rounds' ratios. Run it on a real X server
 // (xvfb-run), and through `taskset -c 0,1` for two cores: the children inherit the cores.
 //
-// Usage: read_ahead_bench --before BUILD [--data DIR] [--rounds N] [--large]
+// Usage: read_ahead_bench --before BUILD [--data DIR] [--rounds N] [--large] [--directory-only]
+// (--directory-only: the store directories alone, not the data files)
 // Figures are a few rounds on a machine shared with other work; compare the ratios.
 #include <sched.h>
 
@@ -56,6 +57,7 @@ struct Options {
     fs::path data;
     int rounds = 3;
     bool large = false;
+    bool directoryOnly = false;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -65,6 +67,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--large") {
             options.large = true;
+        } else if (argument == "--directory-only") {
+            options.directoryOnly = true;
         } else if (argument == "--before" && i + 1 < argc) {
             options.before = argv[++i];
         } else if (argument == "--data" && i + 1 < argc) {
@@ -74,7 +78,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: read_ahead_bench --before BUILD [--data DIR] "
-                         "[--rounds N] [--large]\n");
+                         "[--rounds N] [--large] [--directory-only]\n");
             return std::nullopt;
         }
     }
@@ -280,6 +284,7 @@ int main(int argc, char** argv) {
     if (options->large) emails.push_back(200000);
     for (const std::size_t n : emails) sound = directoryStore(*options, n, cores) && sound;
 
+    if (options->directoryOnly) return sound ? EXIT_SUCCESS : EXIT_FAILURE;
     std::vector<std::size_t> messages = {1000, 100000};
     if (options->large) messages.push_back(1000000);
     for (const std::string format : {"pst", "ost"}) {

@@ -15,7 +15,8 @@
 #include "store/store.h"
 
 // The read-ahead's timing paths, driven by a store in memory whose reads wait at a gate the test
-// holds, and a clock that moves only when its change check says it took time.
+// holds, and a clock that moves only when its change check or a read on the test's own thread says
+// it took time.
 namespace {
 
 using outlook::server::read_ahead::Clock;
@@ -45,7 +46,8 @@ struct ItemRead {
 
 class GatedStore final : public Store, public Folder {
 public:
-    explicit GatedStore(HeldClock& clock) : m_clock(clock) {}
+    explicit GatedStore(HeldClock& clock)
+        : m_clock(clock), m_fetchingThread(std::this_thread::get_id()) {}
 
     // Folder: one folder, the root itself.
     std::string name() const override { return "Bandeja"; }
@@ -55,6 +57,9 @@ public:
     ItemRecord item(std::size_t index) const override {
         std::unique_lock lock(m_mutex);
         m_reads.push_back({index, std::this_thread::get_id(), m_checks});
+        // Only the fetching thread's reads move the clock: the workers' would meet its change
+        // checks' timing.
+        if (std::this_thread::get_id() == m_fetchingThread) m_clock.advance(m_readCost);
         m_changedState.notify_all();
         m_changedState.wait(lock, [&] { return index < m_gateFrom; });
         ItemRecord record;
@@ -96,6 +101,10 @@ public:
         ++m_version;
         m_changed = true;
     }
+    void costReads(Clock::duration cost) {
+        std::lock_guard lock(m_mutex);
+        m_readCost = cost;
+    }
     void costChecks(std::vector<Clock::duration> costs) {
         std::lock_guard lock(m_mutex);
         m_checkCosts = std::move(costs);
@@ -111,6 +120,7 @@ public:
 
 private:
     HeldClock& m_clock;
+    const std::thread::id m_fetchingThread;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changedState;
     mutable std::vector<ItemRead> m_reads;
@@ -119,6 +129,7 @@ private:
     int m_version = 0;
     bool m_changed = false;
     std::vector<Clock::duration> m_checkCosts;
+    Clock::duration m_readCost = 100us;
 };
 
 class ReadAheadTimingTest : public ::testing::Test {
@@ -206,6 +217,35 @@ TEST_F(ReadAheadTimingTest, a_change_during_a_run_is_seen_at_the_next_run) {
     for (std::size_t i = 10; i < 300; ++i) ASSERT_EQ(subject(i), "v1 " + std::to_string(i));
     EXPECT_EQ(m_inner->checks(), 2u);
     EXPECT_EQ(readAtCallTime(10).size(), 300u - 10);
+}
+
+// Items that the fetching thread reads as fast as a run would be handed over are all read at
+// their fetches: no worker reads one, and no change check is paid for.
+TEST_F(ReadAheadTimingTest, a_folder_one_thread_reads_as_fast_is_read_at_call_time) {
+    m_inner->costReads(2us);
+    for (std::size_t i = 0; i < kItems; ++i) ASSERT_EQ(subject(i), "v0 " + std::to_string(i));
+    const std::vector<std::size_t> atCallTime = readAtCallTime(0);
+    EXPECT_EQ(atCallTime.size(), kItems);
+    EXPECT_EQ(m_inner->reads().size(), kItems);
+    EXPECT_EQ(m_inner->checks(), 0u);
+}
+
+// The first items are cheap (records cached), the later ones costly: the walk is read at call
+// time until two costly reads in a row, and read ahead from there.
+TEST_F(ReadAheadTimingTest, a_walk_whose_reads_turn_costly_is_read_ahead_from_there) {
+    m_inner->costReads(2us);
+    for (std::size_t i = 0; i < 100; ++i) ASSERT_EQ(subject(i), "v0 " + std::to_string(i));
+    m_inner->costReads(100us);
+    EXPECT_EQ(subject(100), "v0 100");
+    EXPECT_EQ(subject(101), "v0 101");
+    EXPECT_EQ(readAtCallTime(0).size(), 102u);
+    m_inner->waitForReadOf(102);
+    EXPECT_EQ(subject(102), "v0 102");
+    for (const ItemRead& read : m_inner->reads()) {
+        if (read.index == 102) {
+            EXPECT_NE(read.thread, std::this_thread::get_id());
+        }
+    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ using store::Owned;
 void initialise();
 
 // The message in a file's bytes, or null when GMime finds no message in them at all. Headers in
-// raw 8-bit text are read as UTF-8, else Windows-1252.
+// raw 8-bit text are read as UTF-8, else Windows-1252. The bytes are copied, so they may go right
+// after; each thread parses through a parser and streams of its own, kept between its calls.
 Owned<GMimeMessage> parseMessage(std::string_view bytes);
 
 // The content of a leaf part with its transfer encoding (base64, quoted-printable) undone; the

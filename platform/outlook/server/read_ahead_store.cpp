@@ -26,6 +26,13 @@ constexpr auto kCostlyChangeCheck = std::chrono::milliseconds(1);
 constexpr int kCostlyChecksToStop = 3;
 // A folder of fewer items than this is read at call time: the workers would hardly start.
 constexpr std::size_t kFewestItemsToReadAhead = 16;
+// Items that one thread reads faster than this are read at call time: handing over an item read
+// ahead (a copy of its record and a turn of the queue's lock) costs about as much, and the workers
+// would only add their processor time. It takes two such reads in a row to start the workers,
+// as one slow read alone may only have lost the processor to other work; a walk whose reads turn
+// costly (records no longer cached) starts them there.
+constexpr auto kCheapestReadWorthReadingAhead = std::chrono::microseconds(5);
+constexpr int kCostlyReadsToReadAhead = 2;
 
 // The fetching side: where the walk stands, and the run it serves fetches from. Its lock is its
 // own, taken before the queue's and never while holding it.
@@ -46,6 +53,7 @@ private:
     void giveBackServed();
     void dropWalk();
     bool changeCheckSaysUnchanged();
+    store::ItemRecord readTimed(const store::Folder& folder, std::size_t index);
 
     const store::Store& m_store;
     RunQueue& m_queue;
@@ -57,6 +65,7 @@ private:
     bool m_walking = false;      // whether the workers read ahead for this walk
     bool m_enabled = true;       // false once every item is to be read at call time
     int m_costlyChecks = 0;      // in a row
+    int m_costlyReads = 0;       // at call time, in a row
     std::unique_ptr<Run> m_serving;
 };
 
@@ -96,21 +105,32 @@ store::ItemRecord Cursor::fetch(const store::Folder& folder, std::size_t index) 
     if (inOrder && serves(index)) return hand(m_serving->readings[index - m_serving->begin]);
     if (!inOrder) {
         dropWalk();
-        return folder.item(index);
+        m_costlyReads = 0;
+        return readTimed(folder, index);
     }
     giveBackServed();
     if (!m_walking) {
-        if (folder.itemCount() >= kFewestItemsToReadAhead) {
+        store::ItemRecord record = readTimed(folder, index);
+        if (folder.itemCount() >= kFewestItemsToReadAhead &&
+            m_costlyReads >= kCostlyReadsToReadAhead) {
             m_queue.start(folder, index + 1);
             m_walking = true;
         }
-        return folder.item(index);
+        return record;
     }
     std::unique_ptr<Run> run = m_queue.take(index);
     if (!run) return folder.item(index);
     m_serving = std::move(run);
     if (!changeCheckSaysUnchanged()) return folder.item(index);
     return hand(m_serving->readings.front());
+}
+
+store::ItemRecord Cursor::readTimed(const store::Folder& folder, std::size_t index) {
+    const auto start = m_now();
+    store::ItemRecord record = folder.item(index);
+    const bool costly = m_now() - start >= kCheapestReadWorthReadingAhead;
+    m_costlyReads = costly ? m_costlyReads + 1 : 0;
+    return record;
 }
 
 bool Cursor::changedOnDisk() {

@@ -11,7 +11,9 @@ namespace outlook::server {
 // The store as the object model sees it, with its items read ahead: once a folder's items are
 // fetched in order, its next items are read and parsed on worker threads while the caller
 // handles the one it has, a few runs of consecutive items at a time, never the whole folder. A
-// folder of a handful of items is read at call time.
+// folder of a handful of items is read at call time, and so are items that one thread reads in a
+// few microseconds each, about what handing over an item read ahead costs: the workers start
+// once two reads in a row at call time took longer.
 //
 // What a fetch gives is what reading at call time would give: the same record, or the same
 // exception for a damaged item, carried to the fetch that asks for that item. The store's files
