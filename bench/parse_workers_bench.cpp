@@ -8,6 +8,7 @@
 //
 // Usage: parse_workers_bench [--data DIR] [--emails N] [--rounds N]
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,7 @@
 
 #include "bare_reader.h"
 #include "directory/directory_store.h"
+#include "directory/mail_reader_process.h"
 #include "process_usage.h"
 #include "store/store.h"
 #include "store_generator.h"
@@ -85,9 +87,19 @@ struct Reading {
     std::vector<std::uint64_t> digests;
 };
 
-// Reads items 0 to count - 1 with `read` on `threads` threads at once.
-Reading readOnThreads(std::size_t count, std::size_t threads,
-                      const std::function<std::uint64_t(std::size_t)>& read) {
+// Reads items 0 to count - 1 on `threads` threads at once, a run of consecutive items at a time:
+// `read` reads items begin to end - 1 into the digests.
+using ReadRun = std::function<void(std::size_t begin, std::size_t end, std::uint64_t* digests)>;
+
+// The processor time of this process and of the children it waited for (the reader processes,
+// which end with their threads).
+double processorWithChildren() {
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return bench::processorSeconds() + bench::processorSeconds(children);
+}
+
+Reading readOnThreads(std::size_t count, std::size_t threads, const ReadRun& read) {
     Reading reading;
     reading.digests.assign(count, 0);
     std::atomic<std::size_t> nextRun{0};
@@ -95,28 +107,26 @@ Reading readOnThreads(std::size_t count, std::size_t threads,
         for (;;) {
             const std::size_t begin = nextRun.fetch_add(kRunLength);
             if (begin >= count) return;
-            const std::size_t end = std::min(count, begin + kRunLength);
-            for (std::size_t i = begin; i < end; ++i) reading.digests[i] = read(i);
+            read(begin, std::min(count, begin + kRunLength), reading.digests.data());
         }
     };
-    const double processorStart = bench::processorSeconds();
+    const double processorStart = processorWithChildren();
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<std::thread> running;
     for (std::size_t t = 0; t < threads; ++t) running.emplace_back(work);
     for (std::thread& thread : running) thread.join();
     reading.wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    reading.processor = bench::processorSeconds() - processorStart;
+    reading.processor = processorWithChildren() - processorStart;
     return reading;
 }
 
 // One way of reading the store, on 1, 2 and 4 threads, with its figures per message.
 struct Side {
-    Side(const char* sideName, std::function<std::uint64_t(std::size_t)> reader)
-        : name(sideName), read(std::move(reader)) {}
+    Side(const char* sideName, ReadRun reader) : name(sideName), read(std::move(reader)) {}
 
     const char* name;
-    std::function<std::uint64_t(std::size_t)> read;
+    ReadRun read;
     std::vector<std::vector<double>> processor = std::vector<std::vector<double>>(3);
     std::vector<std::vector<double>> wall = std::vector<std::vector<double>>(3);
     std::vector<std::uint64_t> reference;
@@ -153,16 +163,39 @@ int main(int argc, char** argv) {
                 items.size(), options->rounds);
 
     std::vector<Side> sides;
-    sides.emplace_back("GMime alone", [&](std::size_t i) -> std::uint64_t {
-        return bench::readMessageWithGMime(bench::fileBytes(files[i]));
-    });
-    sides.emplace_back("directory store", [&](std::size_t i) -> std::uint64_t {
-        try {
-            return digest(items[i].folder->item(items[i].index));
-        } catch (const outlook::store::StoreError&) {
-            return 1;
+    sides.emplace_back("GMime alone", [&](std::size_t begin, std::size_t end, std::uint64_t* into) {
+        for (std::size_t i = begin; i < end; ++i) {
+            into[i] = bench::readMessageWithGMime(bench::fileBytes(files[i]));
         }
     });
+    sides.emplace_back("directory store",
+                       [&](std::size_t begin, std::size_t end, std::uint64_t* into) {
+                           for (std::size_t i = begin; i < end; ++i) {
+                               try {
+                                   into[i] = digest(items[i].folder->item(items[i].index));
+                               } catch (const outlook::store::StoreError&) {
+                                   into[i] = 1;
+                               }
+                           }
+                       });
+    // As the read-ahead's workers read: a run at a time, through a reader process per thread.
+    sides.emplace_back(
+        "reader processes", [&](std::size_t begin, std::size_t end, std::uint64_t* into) {
+            thread_local const outlook::directory::MailReaderForThisThread reader;
+            while (begin < end) {
+                // A run ends with its folder.
+                const outlook::store::Folder& folder = *items[begin].folder;
+                std::size_t stop = begin + 1;
+                while (stop < end && items[stop].folder == &folder) ++stop;
+                folder.readRun(items[begin].index, stop - begin,
+                               [&](std::size_t index, outlook::store::ItemReading reading) {
+                                   into[begin + index - items[begin].index] =
+                                       reading.record ? digest(*reading.record) : 1;
+                                   return true;
+                               });
+                begin = stop;
+            }
+        });
     const double perItem = 1e6 / static_cast<double>(items.size());
     for (int round = 0; round < options->rounds; ++round) {
         std::printf("  round %d:", round + 1);

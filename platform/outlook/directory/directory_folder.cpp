@@ -6,6 +6,7 @@
 #include "directory/file_index.h"
 #include "directory/item_file_record.h"
 #include "directory/mail_message.h"
+#include "directory/mail_reader_process.h"
 #include "directory/text_decoding.h"
 #include "directory/vcard_contact.h"
 #include "text/ascii_text.h"
@@ -59,6 +60,26 @@ store::ItemRecord DirectoryFolder::item(std::size_t index) const {
             break;
     }
     throw cannotReadError(file, kChangedSinceOpened);
+}
+
+void DirectoryFolder::readRun(std::size_t begin, std::size_t count, const TakeReading& take) const {
+    if (m_slotted || begin >= m_fileCount || count > m_fileCount - begin) {
+        Folder::readRun(begin, count, take);
+        return;
+    }
+    std::vector<std::filesystem::path> files;
+    files.reserve(count);
+    for (std::size_t index = begin; index < begin + count; ++index) {
+        files.push_back(m_files.filePath(m_firstFile + index));
+        // Item files are read by libgsf here.
+        if (m_holdsItemFiles && isItemFileName(files.back().native())) {
+            Folder::readRun(begin, count, take);
+            return;
+        }
+    }
+    readMailFilesOnThisThread(files, [&](std::size_t k, store::ItemReading reading) {
+        return take(begin + k, std::move(reading));
+    });
 }
 
 store::ItemRecord DirectoryFolder::readMessage(const std::filesystem::path& file) const {

@@ -27,6 +27,7 @@ public:
     const store::Folder& folder(std::size_t index) const override;
     std::size_t itemCount() const override;
     store::ItemRecord item(std::size_t index) const override;
+    void readRun(std::size_t begin, std::size_t count, const TakeReading& take) const override;
 
     // Building the index, in the order the items are to have; each file is the index's next.
     DirectoryFolder& addFolder(std::string name);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "directory/mail_reader_process.h"
+
 namespace outlook::server::read_ahead {
 
 namespace {
@@ -65,6 +67,7 @@ void RunQueue::start(const store::Folder& folder, std::size_t next) {
             for (std::size_t i = 0; i < m_workers.size(); ++i) {
                 g_workersRunning.fetch_add(1);
                 m_workers[i].thread = std::thread([this, i] {
+                    const directory::MailReaderForThisThread mailReader;
                     work(i);
                     g_workersRunning.fetch_sub(1);
                 });
@@ -213,14 +216,16 @@ void RunQueue::work(std::size_t worker) {
     while (const std::optional<Claim> claimed = claim(worker, lock)) {
         lock.unlock();
         std::vector<Reading> readings(claimed->length);
+        const auto current = [&] {
+            return m_generation.load(std::memory_order_relaxed) == claimed->generation;
+        };
         const auto start = m_now();
-        for (std::size_t i = 0; i < claimed->length; ++i) {
-            if (m_generation.load(std::memory_order_relaxed) != claimed->generation) break;
-            try {
-                readings[i].record = claimed->folder->item(claimed->begin + i);
-            } catch (...) {
-                readings[i].error = std::current_exception();
-            }
+        if (current()) {
+            claimed->folder->readRun(claimed->begin, claimed->length,
+                                     [&](std::size_t index, Reading reading) {
+                                         readings[index - claimed->begin] = std::move(reading);
+                                         return current();
+                                     });
         }
         const auto took = m_now() - start;
         lock.lock();

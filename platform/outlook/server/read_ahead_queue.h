@@ -35,10 +35,7 @@ using Clock = std::chrono::steady_clock;
 using Now = std::function<Clock::time_point()>;
 
 // The reading of one item, as a fetch would have met it.
-struct Reading {
-    std::optional<store::ItemRecord> record;
-    std::exception_ptr error;
-};
+using Reading = store::ItemReading;
 
 // Consecutive items of the folder walked, read by one worker.
 struct Run {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -60,6 +63,12 @@ struct ItemRecord {
     std::string personalHomePage;
 };
 
+// An item read in a run: its record, or the exception that reading it threw.
+struct ItemReading {
+    std::optional<ItemRecord> record;
+    std::exception_ptr error;
+};
+
 // A store, a folder or an item that cannot be read. what() is a description for the user, in
 // UTF-8, that names the file and the reason.
 class StoreError : public std::runtime_error {
@@ -88,6 +97,24 @@ public:
     // StoreError when it is damaged.
     virtual std::size_t itemCount() const = 0;
     virtual ItemRecord item(std::size_t index) const = 0;
+
+    // Items begin, begin + 1, ... read in turn, `count` at most, each handed to `take` with its
+    // index as item() gives it, until `take` answers false. A backend that reads a run of items
+    // faster than one by one does so here (a store directory's read-ahead workers have a run's
+    // mail parsed ahead in their reader processes). Called from several threads at once like
+    // item().
+    using TakeReading = std::function<bool(std::size_t index, ItemReading reading)>;
+    virtual void readRun(std::size_t begin, std::size_t count, const TakeReading& take) const {
+        for (std::size_t index = begin; index < begin + count; ++index) {
+            ItemReading reading;
+            try {
+                reading.record = item(index);
+            } catch (...) {
+                reading.error = std::current_exception();
+            }
+            if (!take(index, std::move(reading))) return;
+        }
+    }
 };
 
 class Store {
