@@ -1,6 +1,5 @@
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using outlook::directory::mailReaderProgram;
 using outlook::directory::MailReaderForThisThread;
+using outlook::directory::mailReaderProgram;
 using outlook::store::ItemReading;
 using outlook::store::ItemRecord;
 namespace wire = outlook::directory::mail_reader;
@@ -36,9 +35,9 @@ std::string describe(const ItemReading& reading) {
     if (!reading.record) return "nothing";
     const ItemRecord& r = *reading.record;
     return std::to_string(static_cast<int>(r.kind)) + "|" + r.subject + "|" + r.body + "|" +
-           std::to_string(r.size) + "|" + r.senderName + "|" + r.fullName + "|" +
-           r.email1Address + "|" + r.mobileTelephoneNumber + "|" + r.businessTelephoneNumber +
-           "|" + r.homeTelephoneNumber + "|" + r.personalHomePage;
+           std::to_string(r.size) + "|" + r.senderName + "|" + r.fullName + "|" + r.email1Address +
+           "|" + r.mobileTelephoneNumber + "|" + r.businessTelephoneNumber + "|" +
+           r.homeTelephoneNumber + "|" + r.personalHomePage;
 }
 
 ItemReading readingOf(const outlook::store::Folder& folder, std::size_t index) {
@@ -67,12 +66,14 @@ class MailReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path folder = fs::path("store") / "F";
-        m_dir.write(folder / "01.eml",
-                    "From: Ana <ana@example.com>\r\nSubject: Hola\r\n\r\nPrimera linea\r\nSegunda\r\n");
-        m_dir.write(folder / "02.eml",
-                    "From: =?ISO-8859-1?Q?Jos=E9?= <jose@example.com>\r\n"
-                    "Subject: =?UTF-8?B?w5FhbmR1?=\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
-                    "Content-Transfer-Encoding: 8bit\r\n\r\nA\xF1o y caf\xE9\r\n");
+        m_dir.write(
+            folder / "01.eml",
+            "From: Ana <ana@example.com>\r\nSubject: Hola\r\n\r\nPrimera linea\r\nSegunda\r\n");
+        m_dir.write(
+            folder / "02.eml",
+            "From: =?ISO-8859-1?Q?Jos=E9?= <jose@example.com>\r\n"
+            "Subject: =?UTF-8?B?w5FhbmR1?=\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+            "Content-Transfer-Encoding: 8bit\r\n\r\nA\xF1o y caf\xE9\r\n");
         m_dir.write(folder / "03.eml",
                     "Subject: Solo HTML\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
                     "<html><body><p>Uno</p><p>Dos &amp; tres</p></body></html>\r\n");

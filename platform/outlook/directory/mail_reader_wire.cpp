@@ -168,7 +168,8 @@ bool FrameReceiver::fill(int socket, std::size_t needed) {
         return false;
     }
     while (m_end < needed) {
-        const ssize_t received = ::recv(socket, m_buffer.data() + m_end, m_buffer.size() - m_end, 0);
+        const ssize_t received =
+            ::recv(socket, m_buffer.data() + m_end, m_buffer.size() - m_end, 0);
         if (received < 0 && errno == EINTR) continue;
         if (received <= 0) return false;
         m_end += static_cast<std::size_t>(received);

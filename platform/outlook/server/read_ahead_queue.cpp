@@ -11,12 +11,14 @@ namespace outlook::server::read_ahead {
 namespace {
 
 // Handing a run of items between threads costs a lock and at times a wake; a run must take long
-// enough to read that this is small beside it. Items are sized alike within a folder, so the
-// time of the runs read so far says how many make a run. The first runs of a walk are shorter,
-// so that its first fetches do not wait for a long run.
-constexpr auto kRunReadingTime = std::chrono::microseconds(2000);
+// enough to read that this is small beside it. And short: the fetches take items faster than
+// one worker reads them, so they wait for each run they reach before it is done, which at every
+// folder's start and end is the longest run's reading time. Items are sized alike within a
+// folder, so the time of the runs read so far says how many make a run. The first runs of a walk
+// are shorter, so that its first fetches do not wait for a long run.
+constexpr auto kRunReadingTime = std::chrono::microseconds(1000);
 constexpr std::size_t kFirstRunLength = 8;
-constexpr std::size_t kShortestRun = 32;
+constexpr std::size_t kShortestRun = 16;
 constexpr std::size_t kLongestRun = 128;
 // Runs read or being read ahead of the fetches, for each worker: memory for a few runs, not for
 // the folder.
