@@ -12,10 +12,10 @@ namespace outlook::directory {
 // process-wide locks whenever a GObject ends (its notification and signal-handler locks) and
 // GMime makes some thirty GObjects a message, so four threads parsing together cost more than
 // twice what one does, and hardly read faster. Each thread that parses beside others, the
-// read-ahead's workers, therefore has the mail files of its runs read in a reader process of its
-// own, started at its first run: the same reader in another process shares none of those locks.
-// A run's files go to the reader together and its answers come back in large pieces, so that the
-// two wait on each other a few times a run, not at every file.
+// read-ahead's workers when there are several, therefore has the mail files of its runs read in
+// a reader process of its own, started at its first run: the same reader in another process shares
+// none of those locks. A run's files go to the reader together and its answers come back in large
+// pieces, so that the two wait on each other a few times a run, not at every file.
 //
 // While an object of this class lives, the calling thread's runs of mail files are read in its
 // reader process; when it goes, so does the process. Make it on the thread it is for.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "directory/mail_reader_process.h"
 
@@ -69,7 +70,10 @@ void RunQueue::start(const store::Folder& folder, std::size_t next) {
             for (std::size_t i = 0; i < m_workers.size(); ++i) {
                 g_workersRunning.fetch_add(1);
                 m_workers[i].thread = std::thread([this, i] {
-                    const directory::MailReaderForThisThread mailReader;
+                    // One worker alone parses beside no other thread but at times the fetching
+                    // one: handing its mail to a reader would only add the handing over.
+                    std::optional<directory::MailReaderForThisThread> mailReader;
+                    if (m_workers.size() > 1) mailReader.emplace();
                     work(i);
                     g_workersRunning.fetch_sub(1);
                 });
