@@ -38,8 +38,8 @@ std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::S
                                                   read_ahead::Now now = read_ahead::Clock::now);
 
 // The workers for the cores this process may run on: one core is left to the fetching thread,
-// and four workers at most, as four keep ahead of the fetches and more only meet on the
-// allocator's and GLib's locks, which costs processor time and gains none.
+// and four workers at most, as four keep ahead of the fetches and more cost processor time and
+// gain none (six, each with its mail reader process, no wall time over a store directory).
 std::size_t readAheadWorkers();
 
 // The read-ahead workers running in this process, in every store; none once each store with
