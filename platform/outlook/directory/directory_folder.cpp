@@ -84,7 +84,7 @@ void DirectoryFolder::readRun(std::size_t begin, std::size_t count, const TakeRe
 
 store::ItemRecord DirectoryFolder::readMessage(const std::filesystem::path& file) const {
     if (m_holdsItemFiles && isItemFileName(file.native())) return readItemFileRecord(file);
-    return readMailRecord(readFileBytes(file), file);
+    return readMailFile(file);
 }
 
 store::ItemRecord DirectoryFolder::readCard(const std::filesystem::path& file,

@@ -172,4 +172,8 @@ store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::
     return record;
 }
 
+store::ItemRecord readMailFile(const std::filesystem::path& file) {
+    return readMailRecord(readFileBytes(file), file);
+}
+
 }  // namespace outlook::directory

@@ -20,4 +20,9 @@ namespace outlook::directory {
 // the body is damaged and the mail has no text of its own.
 store::ItemRecord readMailRecord(std::string_view bytes, const std::filesystem::path& file);
 
+// The mail item of a message file as a store directory reads it, in the program or in its mail
+// reader process alike: its bytes read at this call, then readMailRecord. Throws StoreError
+// naming the file when it cannot be read.
+store::ItemRecord readMailFile(const std::filesystem::path& file);
+
 }  // namespace outlook::directory

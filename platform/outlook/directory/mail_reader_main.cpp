@@ -8,7 +8,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "directory/file_bytes.h"
 #include "directory/mail_message.h"
 #include "directory/mail_reader_wire.h"
 
@@ -21,7 +20,7 @@ namespace reader = outlook::directory::mail_reader;
 
 reader::Answer answerFor(const std::filesystem::path& file) {
     try {
-        return outlook::directory::readMailRecord(outlook::directory::readFileBytes(file), file);
+        return outlook::directory::readMailFile(file);
     } catch (const outlook::store::StoreError& error) {
         // Only the plain kind travels; the program meets any other by reading the file itself.
         if (typeid(error) == typeid(outlook::store::StoreError)) return error;

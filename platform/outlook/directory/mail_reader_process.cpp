@@ -14,7 +14,6 @@
 #include <system_error>
 #include <variant>
 
-#include "directory/file_bytes.h"
 #include "directory/mail_message.h"
 #include "directory/mail_reader_wire.h"
 #include "posix/file_descriptor.h"
@@ -33,7 +32,7 @@ thread_local MailReaderForThisThread::Process* t_reader = nullptr;
 store::ItemReading readHere(const std::filesystem::path& file) {
     store::ItemReading reading;
     try {
-        reading.record = readMailRecord(readFileBytes(file), file);
+        reading.record = readMailFile(file);
     } catch (...) {
         reading.error = std::current_exception();
     }

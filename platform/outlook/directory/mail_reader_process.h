@@ -34,8 +34,8 @@ private:
 };
 
 // Mail files read in turn, each handed to `take` with its position in `files` and what
-// readMailRecord(readFileBytes(file), file) gives for it, until `take` answers false: in the
-// thread's reader process when it has one, else here. A reader that cannot be started, or that
+// readMailFile(file) gives for it, until `take` answers false: in the thread's reader process
+// when it has one, else here. A reader that cannot be started, or that
 // stops answering, leaves the rest of the files, and its thread's later runs, read here.
 void readMailFilesOnThisThread(const std::vector<std::filesystem::path>& files,
                                const store::Folder::TakeReading& take);
