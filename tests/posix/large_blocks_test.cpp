@@ -1,0 +1,81 @@
+#include "posix/large_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The flags of the mapping that holds `address`, as /proc/self/smaps lists them ("hg" marks
+// memory for transparent huge pages).
+std::string mappingFlags(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
+            inside = at >= begin && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line.substr(8) + " ";
+        }
+    }
+    return "";
+}
+
+bool hugePagesAdvised(const void* address) {
+    return mappingFlags(address).find(" hg ") != std::string::npos;
+}
+
+void skipUnlessReplaced() {
+    if (!posix::largeBlocksOnHugePages()) GTEST_SKIP() << "a sanitizer's operator new is in use";
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "this system has no transparent huge pages";
+}
+
+TEST(LargeBlocks, a_block_of_megabytes_lies_on_huge_pages_marked_for_the_system) {
+    skipUnlessReplaced();
+    // The result list's largest chunk, as a string reserves it.
+    std::string chunk;
+    chunk.reserve(std::size_t(4) << 20);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.data()) % posix::kHugePage, 0u);
+    EXPECT_TRUE(hugePagesAdvised(chunk.data())) << mappingFlags(chunk.data());
+    chunk.assign(chunk.capacity(), 'x');
+    EXPECT_EQ(chunk.back(), 'x');
+}
+
+TEST(LargeBlocks, small_blocks_and_alignments_asked_for_are_as_the_standard_gives_them) {
+    struct alignas(4096) Page {
+        char bytes[4096];
+    };
+    const auto page = std::make_unique<Page>();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(page.get()) % 4096, 0u);
+    const auto small = std::make_unique<char[]>(100);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small.get()) % alignof(std::max_align_t), 0u);
+}
+
+TEST(LargeBlocks, a_block_the_system_cannot_give_fails_as_operator_new_does) {
+    const std::size_t impossible = std::numeric_limits<std::size_t>::max() / 2;
+    EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
+    EXPECT_THROW(static_cast<void>(::operator new(impossible)), std::bad_alloc);
+    // The handler is asked again and again until it frees enough or gives up.
+    static int asked = 0;
+    const std::new_handler before = std::set_new_handler([] {
+        if (++asked == 3) std::set_new_handler(nullptr);
+    });
+    EXPECT_THROW(static_cast<void>(::operator new(impossible)), std::bad_alloc);
+    std::set_new_handler(before);
+    EXPECT_EQ(asked, 3);
+}
+
+}  // namespace
