@@ -237,49 +237,85 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
 }
 
 void appendCodePageAsUtf8(std::string& out, std::string_view narrow) {
-    for (std::size_t i = 0; i < narrow.size();) {
-        const std::size_t run = asciiRun(narrow, i);
-        out.append(narrow.substr(i, run));
-        i += run;
-        if (i == narrow.size()) break;
+    // Room for the longest result, three bytes a character, cut to length at the end.
+    const std::size_t start = out.size();
+    const std::size_t n = narrow.size();
+    out.resize(start + 3 * n);
+    char* to = out.data() + start;
+    for (std::size_t i = 0; i < n;) {
+        while (i + kBlock <= n && asciiBlock(narrow.data() + i)) {
+            std::memcpy(to, narrow.data() + i, kBlock);
+            to += kBlock;
+            i += kBlock;
+        }
+        if (i == n) break;
         const auto b = static_cast<unsigned char>(narrow[i++]);
-        appendUtf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
+        const char16_t c = b < 0x80 ? b : b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b);
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (c >> 12));
+            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 void appendUtf8AsCodePage(std::string& out, std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t run = asciiRun(utf8, i);
-        out.append(utf8.substr(i, run));
-        i += run;
-        if (i == utf8.size()) break;
+    // Never longer than the UTF-8: every character takes one byte. Written through a pointer,
+    // as the other conversions are: in Spanish mail an accented letter comes every few bytes,
+    // and appending each short run and letter to the string cost more than converting them.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        while (i + kBlock <= n && asciiBlock(utf8.data() + i)) {
+            std::memcpy(to, utf8.data() + i, kBlock);
+            to += kBlock;
+            i += kBlock;
+        }
+        if (i == n) break;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            *to++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
         // Latin letters, two bytes each, are most of what is not ASCII in mail, and most of
         // them are the code page's byte of the same value.
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b >= 0xC2 && b <= 0xDF && i + 1 < utf8.size() && isUtf8Continuation(utf8[i + 1])) {
-            out.push_back(toByte(static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F))));
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && isUtf8Continuation(utf8[i + 1])) {
+            *to++ = toByte(static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F)));
             i += 2;
             continue;
         }
         const auto [cp, len] = decodeUtf8(utf8, i);
-        out.push_back(cp > 0xFFFF ? kDefaultChar : toByte(static_cast<char16_t>(cp)));
+        *to++ = cp > 0xFFFF ? kDefaultChar : toByte(static_cast<char16_t>(cp));
         i += len;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string utf8ToCodePage(std::string_view utf8) {
-    // Never longer than the UTF-8: every character takes one byte.
     std::string out;
-    out.reserve(utf8.size());
     appendUtf8AsCodePage(out, utf8);
     return out;
 }
 
 std::size_t utf8SizeOfCodePage(std::string_view narrow) {
-    std::size_t size = narrow.size();
-    for (std::size_t i = asciiRun(narrow, 0); i < narrow.size(); i += 1 + asciiRun(narrow, i + 1)) {
-        const auto b = static_cast<unsigned char>(narrow[i]);
-        size += b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
+    const std::size_t n = narrow.size();
+    std::size_t size = n;
+    for (std::size_t i = 0; i < n;) {
+        if (i + kBlock <= n && asciiBlock(narrow.data() + i)) {
+            i += kBlock;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(narrow[i++]);
+        if (b >= 0x80) size += b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
     }
     return size;
 }
