@@ -23,9 +23,12 @@ void TextList::add(std::string_view line) {
         m_chunks.emplace_back().reserve(std::max(next, line.size()));
     }
     std::string& chunk = m_chunks.back();
-    m_lines.push_back({static_cast<std::uint32_t>(m_chunks.size() - 1),
-                       static_cast<std::uint32_t>(chunk.size()),
-                       static_cast<std::uint32_t>(line.size())});
+    if (m_index.empty() || m_index.back().size() == blockCapacity(m_index.size() - 1))
+        m_index.emplace_back().reserve(blockCapacity(m_index.size()));
+    m_index.back().push_back({static_cast<std::uint32_t>(m_chunks.size() - 1),
+                              static_cast<std::uint32_t>(chunk.size()),
+                              static_cast<std::uint32_t>(line.size())});
+    ++m_count;
     chunk += line;
 }
 
@@ -41,7 +44,8 @@ void TextList::addStrings(const TextList& other) {
 
 void TextList::clear() {
     m_chunks.clear();
-    m_lines.clear();
+    m_index.clear();
+    m_count = 0;
 }
 
 bool TextList::operator==(const TextList& other) const {
@@ -61,7 +65,9 @@ std::vector<std::string> TextList::lines() const {
 
 std::string TextList::text() const {
     std::size_t size = 0;
-    for (const Line& line : m_lines) size += line.size + 2;
+    for (const auto& block : m_index) {
+        for (const Line& line : block) size += line.size + 2;
+    }
     std::string whole;
     whole.reserve(size);
     for (std::size_t i = 0; i < count(); ++i) {

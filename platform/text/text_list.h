@@ -1,7 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,10 @@ public:
     void addStrings(const TextList& other);
     void clear();
 
-    std::size_t count() const { return m_lines.size(); }
-    bool empty() const { return m_lines.empty(); }
+    std::size_t count() const { return m_count; }
+    bool empty() const { return m_count == 0; }
     std::string_view operator[](std::size_t index) const {
-        const Line& line = m_lines[index];
+        const Line& line = lineAt(index);
         return std::string_view(m_chunks[line.chunk]).substr(line.offset, line.size);
     }
     // A copy, line by line.
@@ -46,8 +47,30 @@ private:
         std::uint32_t size;
     };
 
+    // The index is kept in blocks as the text is, filled and never grown: the first of 256 lines,
+    // each after it twice the one before, up to blocks of 2^19 lines (6 MiB, three huge pages),
+    // so that where a line's entry lies is a matter of arithmetic. A mailbox's result has tens of
+    // millions of lines, and a deque's blocks of 512 bytes each took a fresh page of the heap.
+    static constexpr int kFirstBlockBits = 8;
+    static constexpr int kDoublings = 11;
+    static constexpr std::size_t blockCapacity(std::size_t block) {
+        return std::size_t(1) << (kFirstBlockBits + std::min<std::size_t>(block, kDoublings));
+    }
+    const Line& lineAt(std::size_t index) const {
+        constexpr std::size_t first = std::size_t(1) << kFirstBlockBits;
+        constexpr std::size_t largest = first << kDoublings;
+        if (index < largest - first) {
+            const std::size_t k = index + first;
+            const int block = std::bit_width(k) - 1 - kFirstBlockBits;
+            return m_index[block][k - (first << block)];
+        }
+        const std::size_t beyond = index - (largest - first);
+        return m_index[kDoublings + beyond / largest][beyond % largest];
+    }
+
     std::vector<std::string> m_chunks;
-    std::deque<Line> m_lines;
+    std::vector<std::vector<Line>> m_index;
+    std::size_t m_count = 0;
 };
 
 // Splits like TextList::setText and hands each line to the list, so that a caller can append a

@@ -102,6 +102,23 @@ TEST(TextList, add_strings_of_itself_doubles_the_list) {
     EXPECT_EQ(list.lines(), expected);
 }
 
+TEST(TextList, every_line_of_millions_reads_back_where_it_was_added_and_in_a_copy_grown_further) {
+    // Past the last doubling of the index's blocks and into its third block of the largest size.
+    constexpr std::size_t kLines = 1'600'000;
+    text::TextList list;
+    for (std::size_t i = 0; i < kLines; ++i) list.add(std::to_string(i));
+    text::TextList copy = list;
+    for (std::size_t i = kLines; i < kLines + 1000; ++i) copy.add(std::to_string(i));
+    ASSERT_EQ(list.count(), kLines);
+    ASSERT_EQ(copy.count(), kLines + 1000);
+    for (std::size_t i = 0; i < copy.count(); ++i) {
+        if (i < kLines) {
+            ASSERT_EQ(list[i], std::to_string(i)) << i;
+        }
+        ASSERT_EQ(copy[i], std::to_string(i)) << i;
+    }
+}
+
 TEST(TextList, clear_empties_the_list) {
     text::TextList list = listOf({"a", "b"});
     list.clear();
