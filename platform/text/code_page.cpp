@@ -20,11 +20,35 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The bytes 0x80..0x9F looked up by their character, which lies below U+0300 or in
+// U+2000..U+21FF; any other character there has no byte. Mail in Central European or Greek
+// letters has one of those every few bytes, and a search through the list for each was most of
+// what converting its text cost.
+struct HighControlBytes {
+    std::array<char, 0x300 - 0x80> belowU0300;
+    std::array<char, 0x200> fromU2000;
+};
+
+constexpr HighControlBytes kHighControlBytes = [] {
+    HighControlBytes bytes{};
+    bytes.belowU0300.fill(kDefaultChar);
+    bytes.fromU2000.fill(kDefaultChar);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        const char16_t c = kHighControls[i];
+        const auto byte = static_cast<char>(0x80 + i);
+        if (c < 0x300) {
+            bytes.belowU0300[c - 0x80] = byte;
+        } else {
+            bytes.fromU2000[c - 0x2000] = byte;
+        }
+    }
+    return bytes;
+}();
+
 char toByte(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
-    }
+    if (c < 0x300) return kHighControlBytes.belowU0300[c - 0x80];
+    if (c >= 0x2000 && c < 0x2200) return kHighControlBytes.fromU2000[c - 0x2000];
     return kDefaultChar;
 }
 
@@ -307,16 +331,41 @@ std::string utf8ToCodePage(std::string_view utf8) {
 }
 
 std::size_t utf8SizeOfCodePage(std::string_view narrow) {
-    const std::size_t n = narrow.size();
-    std::size_t size = n;
-    for (std::size_t i = 0; i < n;) {
-        if (i + kBlock <= n && asciiBlock(narrow.data() + i)) {
-            i += kBlock;
-            continue;
+    // How many bytes more than one each byte takes in UTF-8.
+    static constexpr std::array<std::uint8_t, 256> kMore = [] {
+        std::array<std::uint8_t, 256> more{};
+        for (std::size_t b = 0x80; b < 256; ++b) {
+            more[b] = b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
         }
-        const auto b = static_cast<unsigned char>(narrow[i++]);
-        if (b >= 0x80) size += b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 2 : 1;
+        return more;
+    }();
+    const std::size_t n = narrow.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(narrow.data());
+    std::size_t size = n;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each at 0x80 or above takes one more, and those of 0x80..0x9F,
+    // rare, are looked up.
+    for (; i + kBlock <= n; i += kBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high == 0) continue;
+        size += static_cast<std::size_t>(std::popcount(high));
+        // As signed bytes, 0x80..0x9F are the ones below 0xA0.
+        auto controls = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(0xA0)))));
+        for (; controls != 0; controls &= controls - 1)
+            size += kMore[bytes[i + static_cast<std::size_t>(std::countr_zero(controls))]] - 1u;
     }
+#else
+    // A block with a letter beyond ASCII is counted whole, byte by byte, rather than tried again
+    // as a block at every byte after the letter.
+    for (; i + kBlock <= n; i += kBlock) {
+        if (asciiBlock(narrow.data() + i)) continue;
+        for (std::size_t k = 0; k < kBlock; ++k) size += kMore[bytes[i + k]];
+    }
+#endif
+    for (; i < n; ++i) size += kMore[bytes[i]];
     return size;
 }
 

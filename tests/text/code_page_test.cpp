@@ -66,6 +66,21 @@ TEST(CodePage, every_byte_survives_from_code_page_and_back) {
     EXPECT_EQ(text::toCodePage(wide), all);
 }
 
+TEST(CodePage, every_character_of_the_plane_is_its_byte_when_the_code_page_has_it_else_a_mark) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const std::u16string characters = text::fromCodePage(all);
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const auto found = characters.find(static_cast<char16_t>(c));
+        const std::string expected(1, found == std::u16string::npos ? '?' : all[found]);
+        const std::u16string wide(1, static_cast<char16_t>(c));
+        ASSERT_EQ(text::toCodePage(wide), expected) << "U+" << std::hex << int(c);
+        ASSERT_EQ(text::utf8ToCodePage(text::utf16ToUtf8(wide)), expected)
+            << "U+" << std::hex << int(c);
+    }
+}
+
 TEST(CodePage, utf8_and_utf16_round_trip) {
     const std::u16string_view cases[] = {
         u"", u"plain", u"Año €", u"中文", u"smile \U0001F600 done", u"\U0010FFFF",
@@ -146,6 +161,20 @@ TEST(CodePage, every_byte_goes_to_utf8_and_back_with_the_size_told_beforehand) {
         std::string back;
         text::appendUtf8AsCodePage(back, utf8);
         EXPECT_EQ(back, narrow);
+    }
+    // Each byte beyond ASCII at every place of a text longer than two blocks, appended after
+    // what the strings already hold.
+    for (int b = 0x80; b < 256; ++b) {
+        for (std::size_t before = 0; before <= 33; ++before) {
+            const std::string narrow =
+                std::string(before, 'a') + static_cast<char>(b) + std::string(33 - before, 'b');
+            std::string utf8 = "held";
+            text::appendCodePageAsUtf8(utf8, narrow);
+            ASSERT_EQ(utf8.size() - 4, text::utf8SizeOfCodePage(narrow)) << b << " " << before;
+            std::string back = "held";
+            text::appendUtf8AsCodePage(back, utf8.substr(4));
+            ASSERT_EQ(back, "held" + narrow) << b << " " << before;
+        }
     }
 }
 
