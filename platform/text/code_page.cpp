@@ -344,19 +344,26 @@ std::size_t utf8SizeOfCodePage(std::string_view narrow) {
     std::size_t size = n;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: each at 0x80 or above takes one more, and those of 0x80..0x9F,
-    // rare, are looked up.
+    // Sixteen bytes at a time: each at 0x80 or above takes one more, counted in the register (a
+    // sum of absolute differences adds a block's sixteen ones or zeros), and those of
+    // 0x80..0x9F, rare, are looked up.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i counted = zero;
     for (; i + kBlock <= n; i += kBlock) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (high == 0) continue;
-        size += static_cast<std::size_t>(std::popcount(high));
+        if (_mm_movemask_epi8(block) == 0) continue;
+        counted = _mm_add_epi64(
+            counted, _mm_sad_epu8(_mm_and_si128(_mm_cmplt_epi8(block, zero), one), zero));
         // As signed bytes, 0x80..0x9F are the ones below 0xA0.
         auto controls = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(0xA0)))));
         for (; controls != 0; controls &= controls - 1)
             size += kMore[bytes[i + static_cast<std::size_t>(std::countr_zero(controls))]] - 1u;
     }
+    std::uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), counted);
+    size += lanes[0] + lanes[1];
 #else
     // A block with a letter beyond ASCII is counted whole, byte by byte, rather than tried again
     // as a block at every byte after the letter.
