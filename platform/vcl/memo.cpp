@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "text/code_page.h"
+#include "text/utf8_slices.h"
 #include "vcl/memo_accessible.h"
 #include "vcl/text_file.h"
 
@@ -68,22 +69,6 @@ std::size_t utf8Size(const text::TextList& lines) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < lines.count(); ++i) bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
     return bytes;
-}
-
-// Hands the lines over as the memo holds them, in slices of about a megabyte.
-void forEachUtf8Slice(const text::TextList& lines,
-                      const std::function<void(const std::string&)>& take) {
-    std::string slice;
-    slice.reserve(kSlice + kSlice / 8);
-    for (std::size_t i = 0; i < lines.count(); ++i) {
-        text::appendCodePageAsUtf8(slice, lines[i]);
-        slice += "\r\n";
-        if (slice.size() >= kSlice) {
-            take(slice);
-            slice.clear();
-        }
-    }
-    if (!slice.empty()) take(slice);
 }
 
 }  // namespace
@@ -183,10 +168,14 @@ void Memo::addLinesInPlace(const text::TextList& lines) {
     // each time, and hold two copies at once for a moment.
     SendScintilla(Sci::SCI_ALLOCATE, length() + utf8Size(lines) + 1);
     Announcer announcer(*this);
-    forEachUtf8Slice(lines, [&](const std::string& slice) {
-        appendUtf8(slice);
-        announcer.inserted(slice);
-    });
+    const std::atomic<bool> never = false;
+    text::forEachUtf8Slice(
+        lines, 0,
+        [&](const std::string& slice) {
+            appendUtf8(slice);
+            announcer.inserted(slice);
+        },
+        never);
 }
 
 void Memo::addLinesAside(const text::TextList& lines, const std::function<void()>& whileWaiting) {
@@ -214,10 +203,14 @@ void Memo::addLinesAside(const text::TextList& lines, const std::function<void()
             static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE))));
         if (loader != nullptr) {
             status = addData(loader, before.data(), before.size());
-            forEachUtf8Slice(lines, [&](const std::string& slice) {
-                if (status == Sci::SC_STATUS_OK && !stop)
-                    status = addData(loader, slice.data(), slice.size());
-            });
+            // Scintilla files the text on this thread; helpers convert the slices ahead.
+            text::forEachUtf8Slice(
+                lines, text::utf8SliceHelpers(),
+                [&](const std::string& slice) {
+                    if (status == Sci::SC_STATUS_OK)
+                        status = addData(loader, slice.data(), slice.size());
+                },
+                stop);
         }
         done = true;
     });

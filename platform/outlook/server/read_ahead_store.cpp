@@ -1,7 +1,5 @@
 #include "server/read_ahead_store.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "posix/usable_cores.h"
 
 namespace outlook::server {
 
@@ -235,13 +235,7 @@ std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::S
 
 std::size_t readAheadWorkers() {
     constexpr std::size_t kMostWorkers = 4;
-    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    cpu_set_t usable;
-    CPU_ZERO(&usable);
-    if (::sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0) {
-        cores = static_cast<std::size_t>(CPU_COUNT(&usable));
-    }
-    return std::min(cores - 1, kMostWorkers);
+    return std::min(posix::usableCores() - 1, kMostWorkers);
 }
 
 std::size_t readAheadWorkersRunning() {
