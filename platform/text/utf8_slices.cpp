@@ -13,8 +13,10 @@ namespace text {
 
 namespace {
 
-// A slice is about a megabyte of the list's text, or one line longer than that.
-constexpr std::size_t kSliceBytes = 1 << 20;
+// A slice is about half a megabyte of the list's text, or one line longer than that: its
+// buffer in UTF-8 then stays below the size the heap hands out on huge pages, of which every
+// slot waiting would hold one whole.
+constexpr std::size_t kSliceBytes = 512 << 10;
 // The slices converted ahead for every helper, waiting for their turn.
 constexpr std::size_t kSlotsPerHelper = 2;
 

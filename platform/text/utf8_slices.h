@@ -10,7 +10,7 @@
 namespace text {
 
 // Hands the lines over in UTF-8, each line ended by CR LF, as a text box holds them, to `take`,
-// in order, in slices of about a megabyte. With `helpers` above zero that many threads
+// in order, in slices of about half a megabyte. With `helpers` above zero that many threads
 // convert the slices ahead while `take` has the one before; a few slices wait at most. Once
 // `stop` is set no more slices are handed over.
 void forEachUtf8Slice(const text::TextList& lines, std::size_t helpers,
