@@ -234,8 +234,11 @@ std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::S
 }
 
 std::size_t readAheadWorkers() {
+    // The fetching thread waits for its runs often enough that on two cores a second worker
+    // cut the wall time of a search by a quarter, for the same processor time.
     constexpr std::size_t kMostWorkers = 4;
-    return std::min(posix::usableCores() - 1, kMostWorkers);
+    const std::size_t cores = posix::usableCores();
+    return cores < 2 ? 0 : std::min(cores, kMostWorkers);
 }
 
 std::size_t readAheadWorkersRunning() {

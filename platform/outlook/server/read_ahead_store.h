@@ -37,9 +37,10 @@ std::shared_ptr<const store::Store> withReadAhead(std::shared_ptr<const store::S
                                                   std::size_t workers,
                                                   read_ahead::Now now = read_ahead::Clock::now);
 
-// The workers for the cores this process may run on: one core is left to the fetching thread,
-// and four workers at most, as four keep ahead of the fetches and more cost processor time and
-// gain none (six, each with its mail reader process, no wall time over a store directory).
+// The workers for the cores this process may run on: one for each, beside the fetching thread,
+// and four at most, as four keep ahead of the fetches and more cost processor time and gain
+// none (six, each with its mail reader process, no wall time over a store directory); none on
+// a single core.
 std::size_t readAheadWorkers();
 
 // The read-ahead workers running in this process, in every store; none once each store with
