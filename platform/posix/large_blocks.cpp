@@ -2,8 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <thread>
+#include <vector>
+
+#include "posix/prefault_large_blocks.h"
 
 // A search of a whole mailbox writes its result into fresh memory twice, into the result list
 // and into the memo's document, and the system maps that memory a page at a time as it is first
@@ -30,6 +35,34 @@ bool posix::largeBlocksOnHugePages() {
 
 namespace {
 
+// Writes a byte of every page of the block, its parts on the helpers and here; a helper that
+// cannot be started leaves its part to this thread. What the block holds before its owner writes
+// it is unspecified, so the zeros written change nothing.
+void mapPages(void* block, std::size_t size, std::size_t helpers) {
+    constexpr std::size_t kPage = 4096;
+    auto* bytes = static_cast<volatile char*>(block);
+    const std::size_t parts = helpers + 1;
+    const std::size_t part = (size / parts + posix::kHugePage - 1) & ~(posix::kHugePage - 1);
+    const auto touch = [=](std::size_t k) {
+        const std::size_t end = std::min(size, (k + 1) * part);
+        for (std::size_t at = k * part; at < end; at += kPage) bytes[at] = 0;
+    };
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(helpers);
+    } catch (...) {
+    }
+    for (std::size_t k = 1; k < parts; ++k) {
+        try {
+            threads.emplace_back(touch, k);
+        } catch (...) {
+            touch(k);
+        }
+    }
+    touch(0);
+    for (std::thread& thread : threads) thread.join();
+}
+
 void* tryAllocate(std::size_t size, std::size_t alignment) {
     if (size == 0) size = 1;
     const bool large = size >= posix::kHugePage;
@@ -39,6 +72,11 @@ void* tryAllocate(std::size_t size, std::size_t alignment) {
     if (::posix_memalign(&block, alignment, size) != 0) return nullptr;
     // Only whole huge pages: the rest of the block, past the last one, stays in small pages.
     if (large) ::madvise(block, size & ~(posix::kHugePage - 1), MADV_HUGEPAGE);
+    // The helpers are threads of their own, with no prefaulting in scope.
+    if (const posix::PrefaultLargeBlocks* prefault = posix::PrefaultLargeBlocks::current();
+        prefault != nullptr && size >= prefault->atLeast()) {
+        mapPages(block, size, prefault->helpers());
+    }
     return block;
 }
 

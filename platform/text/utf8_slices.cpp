@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -123,19 +124,26 @@ void forEachUtf8Slice(const text::TextList& lines, std::size_t helpers,
                       const std::atomic<bool>& stop) {
     const std::vector<std::size_t> bounds = sliceBounds(lines);
     const std::size_t slices = bounds.size() - 1;
-    if (helpers == 0 || slices < 2) {
+    const auto alone = [&] {
         std::string slice;
         for (std::size_t i = 0; i < slices && !stop; ++i) {
             convert(lines, bounds[i], bounds[i + 1], slice);
             take(slice);
         }
-        return;
-    }
+    };
+    if (helpers == 0 || slices < 2) return alone();
     SliceRing ring(lines, bounds, std::min(helpers, slices), stop);
     std::vector<std::thread> threads;
     try {
-        for (std::size_t i = 0; i < std::min(helpers, slices); ++i)
-            threads.emplace_back([&ring] { ring.convertAhead(); });
+        for (std::size_t i = 0; i < std::min(helpers, slices); ++i) {
+            try {
+                threads.emplace_back([&ring] { ring.convertAhead(); });
+            } catch (const std::exception&) {
+                // The helpers started so far convert; with none, this thread does, alone.
+                break;
+            }
+        }
+        if (threads.empty()) return alone();
         ring.handOver(take);
     } catch (...) {
         ring.end();
@@ -143,6 +151,36 @@ void forEachUtf8Slice(const text::TextList& lines, std::size_t helpers,
         throw;
     }
     for (std::thread& thread : threads) thread.join();
+}
+
+std::size_t utf8SizeOfLines(const text::TextList& lines, std::size_t helpers) {
+    const auto sizeOf = [&lines](std::size_t begin, std::size_t end) {
+        std::size_t bytes = 0;
+        for (std::size_t i = begin; i < end; ++i) bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
+        return bytes;
+    };
+    // Below this a thread costs more to start than it counts.
+    constexpr std::size_t kFewestLinesForHelpers = 1 << 16;
+    const std::size_t count = lines.count();
+    if (helpers == 0 || count < kFewestLinesForHelpers) return sizeOf(0, count);
+    const std::size_t parts = helpers + 1;
+    std::vector<std::size_t> sizes(parts, 0);
+    std::vector<std::thread> threads;
+    const auto count_part = [&](std::size_t k) {
+        sizes[k] = sizeOf(count * k / parts, count * (k + 1) / parts);
+    };
+    for (std::size_t k = 1; k < parts; ++k) {
+        try {
+            threads.emplace_back(count_part, k);
+        } catch (const std::exception&) {
+            count_part(k);
+        }
+    }
+    count_part(0);
+    for (std::thread& thread : threads) thread.join();
+    std::size_t bytes = 0;
+    for (const std::size_t size : sizes) bytes += size;
+    return bytes;
 }
 
 std::size_t utf8SliceHelpers() {

@@ -17,6 +17,10 @@ void forEachUtf8Slice(const text::TextList& lines, std::size_t helpers,
                       const std::function<void(const std::string&)>& take,
                       const std::atomic<bool>& stop);
 
+// The bytes the lines take in UTF-8, each ended by CR LF, counted on this thread and `helpers`
+// others.
+std::size_t utf8SizeOfLines(const text::TextList& lines, std::size_t helpers);
+
 // The threads worth converting on beside the one that takes the slices.
 std::size_t utf8SliceHelpers();
 

@@ -13,6 +13,7 @@
 #include <new>
 #include <thread>
 
+#include "posix/prefault_large_blocks.h"
 #include "text/code_page.h"
 #include "text/utf8_slices.h"
 #include "vcl/memo_accessible.h"
@@ -64,12 +65,8 @@ bool isUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The bytes the lines take in the memo: UTF-8, each line ended by CR LF.
-std::size_t utf8Size(const text::TextList& lines) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < lines.count(); ++i) bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
-    return bytes;
-}
+// A document this large has the pages of its room mapped on the helpers too.
+constexpr std::size_t kPrefaultedDocument = std::size_t(32) << 20;
 
 }  // namespace
 
@@ -166,7 +163,7 @@ void Memo::addLines(const text::TextList& lines, const std::function<void()>& wh
 void Memo::addLinesInPlace(const text::TextList& lines) {
     // Room for the whole result first: grown as it comes, the buffer would be copied whole
     // each time, and hold two copies at once for a moment.
-    SendScintilla(Sci::SCI_ALLOCATE, length() + utf8Size(lines) + 1);
+    SendScintilla(Sci::SCI_ALLOCATE, length() + text::utf8SizeOfLines(lines, 0) + 1);
     Announcer announcer(*this);
     const std::atomic<bool> never = false;
     text::forEachUtf8Slice(
@@ -198,14 +195,21 @@ void Memo::addLinesAside(const text::TextList& lines, const std::function<void()
     DocumentLoader* loader = nullptr;
     int status = Sci::SC_STATUS_OK;
     std::thread builder([&] {
-        loader = reinterpret_cast<DocumentLoader*>(static_cast<std::intptr_t>(SendScintilla(
-            Sci::SCI_CREATELOADER, static_cast<unsigned long>(before.size() + utf8Size(lines) + 1),
-            static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE))));
+        const std::size_t helpers = text::utf8SliceHelpers();
+        const std::size_t bytes = before.size() + text::utf8SizeOfLines(lines, helpers) + 1;
+        {
+            // Scintilla clears the whole room on this thread, and in fresh memory that is the
+            // system mapping it page by page.
+            const posix::PrefaultLargeBlocks prefault(kPrefaultedDocument, helpers);
+            loader = reinterpret_cast<DocumentLoader*>(static_cast<std::intptr_t>(
+                SendScintilla(Sci::SCI_CREATELOADER, static_cast<unsigned long>(bytes),
+                              static_cast<long>(Sci::SC_DOCUMENTOPTION_STYLES_NONE))));
+        }
         if (loader != nullptr) {
             status = addData(loader, before.data(), before.size());
             // Scintilla files the text on this thread; helpers convert the slices ahead.
             text::forEachUtf8Slice(
-                lines, text::utf8SliceHelpers(),
+                lines, helpers,
                 [&](const std::string& slice) {
                     if (status == Sci::SC_STATUS_OK)
                         status = addData(loader, slice.data(), slice.size());

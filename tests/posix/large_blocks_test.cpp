@@ -1,6 +1,8 @@
 #include "posix/large_blocks.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,9 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "posix/prefault_large_blocks.h"
 
 namespace {
 
@@ -52,6 +57,35 @@ TEST(LargeBlocks, a_block_of_megabytes_lies_on_huge_pages_marked_for_the_system)
     EXPECT_TRUE(hugePagesAdvised(chunk.data())) << mappingFlags(chunk.data());
     chunk.assign(chunk.capacity(), 'x');
     EXPECT_EQ(chunk.back(), 'x');
+}
+
+// How many of the block's pages the system has mapped.
+std::size_t residentPages(const void* block, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    if (::mincore(const_cast<void*>(block), size, resident.data()) != 0) return 0;
+    std::size_t count = 0;
+    for (const unsigned char flags : resident) count += flags & 1;
+    return count;
+}
+
+TEST(LargeBlocks, a_block_asked_for_while_prefaulting_comes_mapped_and_others_do_not) {
+    if (!posix::largeBlocksOnHugePages()) GTEST_SKIP() << "a sanitizer's operator new is in use";
+    constexpr std::size_t kSize = std::size_t(48) << 20;
+    const std::size_t pages = kSize / static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto fresh = std::make_unique_for_overwrite<char[]>(kSize);
+    EXPECT_LT(residentPages(fresh.get(), kSize), pages / 2);
+    std::unique_ptr<char[]> mapped;
+    std::unique_ptr<char[]> smaller;
+    {
+        const posix::PrefaultLargeBlocks prefault(std::size_t(32) << 20, 3);
+        mapped = std::make_unique_for_overwrite<char[]>(kSize);
+        smaller = std::make_unique_for_overwrite<char[]>(std::size_t(16) << 20);
+    }
+    EXPECT_EQ(residentPages(mapped.get(), kSize), pages);
+    EXPECT_LT(residentPages(smaller.get(), std::size_t(16) << 20), pages / 6);
+    const auto after = std::make_unique_for_overwrite<char[]>(kSize);
+    EXPECT_LT(residentPages(after.get(), kSize), pages / 2);
 }
 
 TEST(LargeBlocks, small_blocks_and_alignments_asked_for_are_as_the_standard_gives_them) {

@@ -31,7 +31,7 @@ std::string wholeInUtf8(const text::TextList& lines) {
     return whole;
 }
 
-TEST(Utf8Slices, slices_come_in_order_and_make_the_whole_text_with_any_number_of_helpers) {
+TEST(Utf8Slices, slices_come_in_order_and_make_the_whole_text_its_size_told_with_any_helpers) {
     const text::TextList lines = mixedLines();
     const std::string expected = wholeInUtf8(lines);
     const std::atomic<bool> never = false;
@@ -47,6 +47,7 @@ TEST(Utf8Slices, slices_come_in_order_and_make_the_whole_text_with_any_number_of
             never);
         EXPECT_GT(slices, 10u) << helpers;
         EXPECT_TRUE(joined == expected) << helpers << " helpers";
+        EXPECT_EQ(text::utf8SizeOfLines(lines, helpers), expected.size()) << helpers;
     }
 }
 
