@@ -42,14 +42,16 @@ bool hugePagesAdvised(const void* address) {
     return mappingFlags(address).find(" hg ") != std::string::npos;
 }
 
-void skipUnlessReplaced() {
-    if (!posix::largeBlocksOnHugePages()) GTEST_SKIP() << "a sanitizer's operator new is in use";
+// Why the replacement cannot be seen here, or nothing when it can.
+const char* whyNotReplaced() {
+    if (!posix::largeBlocksOnHugePages()) return "a sanitizer's operator new is in use";
     if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-        GTEST_SKIP() << "this system has no transparent huge pages";
+        return "this system has no transparent huge pages";
+    return nullptr;
 }
 
 TEST(LargeBlocks, a_block_of_megabytes_lies_on_huge_pages_marked_for_the_system) {
-    skipUnlessReplaced();
+    if (const char* why = whyNotReplaced()) GTEST_SKIP() << why;
     // The result list's largest chunk, as a string reserves it.
     std::string chunk;
     chunk.reserve(std::size_t(4) << 20);
@@ -99,6 +101,8 @@ TEST(LargeBlocks, small_blocks_and_alignments_asked_for_are_as_the_standard_give
 }
 
 TEST(LargeBlocks, a_block_the_system_cannot_give_fails_as_operator_new_does) {
+    // A sanitizer's own operator new reports the size as an error of the program's.
+    if (!posix::largeBlocksOnHugePages()) GTEST_SKIP() << "a sanitizer's operator new is in use";
     const std::size_t impossible = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
     EXPECT_THROW(static_cast<void>(::operator new(impossible)), std::bad_alloc);
