@@ -128,6 +128,16 @@ bool narrowAsciiBlock(const char16_t* from, char* to) {
 
 #endif
 
+// Copies the whole blocks of ASCII from `i` on, which UTF-8 and the code page write alike, and
+// moves `i` and `to` past them.
+void copyAsciiBlocks(std::string_view from, std::size_t& i, char*& to) {
+    while (i + kBlock <= from.size() && asciiBlock(from.data() + i)) {
+        std::memcpy(to, from.data() + i, kBlock);
+        to += kBlock;
+        i += kBlock;
+    }
+}
+
 // How many bytes from `from` on are ASCII, which UTF-8 and the code page write alike.
 std::size_t asciiRun(std::string_view bytes, std::size_t from) {
     std::size_t end = from;
@@ -267,11 +277,7 @@ void appendCodePageAsUtf8(std::string& out, std::string_view narrow) {
     out.resize(start + 3 * n);
     char* to = out.data() + start;
     for (std::size_t i = 0; i < n;) {
-        while (i + kBlock <= n && asciiBlock(narrow.data() + i)) {
-            std::memcpy(to, narrow.data() + i, kBlock);
-            to += kBlock;
-            i += kBlock;
-        }
+        copyAsciiBlocks(narrow, i, to);
         if (i == n) break;
         const auto b = static_cast<unsigned char>(narrow[i++]);
         const char16_t c = b < 0x80 ? b : b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b);
@@ -298,11 +304,7 @@ void appendUtf8AsCodePage(std::string& out, std::string_view utf8) {
     char* to = out.data() + start;
     const std::size_t n = utf8.size();
     for (std::size_t i = 0; i < n;) {
-        while (i + kBlock <= n && asciiBlock(utf8.data() + i)) {
-            std::memcpy(to, utf8.data() + i, kBlock);
-            to += kBlock;
-            i += kBlock;
-        }
+        copyAsciiBlocks(utf8, i, to);
         if (i == n) break;
         const auto b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
