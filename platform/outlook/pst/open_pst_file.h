@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "mapi/code_page_text.h"
 #include "pst/file_nodes.h"
+#include "pst/kept_records.h"
 #include "pst/ndb/file_format.h"
 
 namespace outlook::pst {
@@ -22,9 +22,9 @@ struct OpenPstFile {
     FileHeader header;
     std::unique_ptr<FileNodes> nodes;
     std::uint32_t codePage = mapi::kWindows1252;  // for 8-bit strings that name no code page
-    // Guards the folders' record caches and cachedBytes.
-    mutable std::mutex mutex;
-    std::size_t cachedBytes = 0;
+    // The folders' records kept: enough for the texts of some tens of thousands of ordinary
+    // messages.
+    KeptRecords kept{64 * 1024 * 1024};
 };
 
 }  // namespace outlook::pst

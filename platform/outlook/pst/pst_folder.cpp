@@ -10,42 +10,14 @@
 
 namespace outlook::pst {
 
-namespace {
-
-// Enough for the texts of some tens of thousands of ordinary messages.
-constexpr std::size_t kCacheBudgetBytes = 64 * 1024 * 1024;
-
-// What a text of a kept record costs the heap: nothing for one short enough to live inside the
-// string, else its bytes and NUL as malloc hands them out (16-byte steps after an 8-byte header).
-std::size_t heapBytes(const std::string& text) {
-    constexpr std::size_t kInline = 15;
-    if (text.size() <= kInline) return 0;
-    return (text.size() + 1 + 8 + 15) / 16 * 16;
-}
-
-// What keeping a record costs: the map's node (record, key, link and cached hash, with malloc's
-// header) and its texts. Counting only the texts' lengths let the records kept of a file of
-// 100,000 messages take some 10 MiB more than the budget.
-std::size_t footprint(const store::ItemRecord& r) {
-    std::size_t bytes = sizeof r + 4 * sizeof(std::size_t);
-    for (const std::string* text :
-         {&r.subject, &r.body, &r.senderName, &r.fullName, &r.email1Address,
-          &r.mobileTelephoneNumber, &r.businessTelephoneNumber, &r.homeTelephoneNumber,
-          &r.personalHomePage}) {
-        bytes += heapBytes(*text);
-    }
-    return bytes;
-}
-
-}  // namespace
-
 PstFolder::PstFolder(OpenPstFile& file, std::string name, Nid identifier,
                      std::string containerClass, std::vector<Nid> itemIdentifiers)
     : m_file(file),
       m_name(std::move(name)),
       m_identifier(identifier),
       m_containerClass(std::move(containerClass)),
-      m_itemIdentifiers(std::move(itemIdentifiers)) {}
+      m_itemIdentifiers(std::move(itemIdentifiers)),
+      m_kept(std::make_unique<std::atomic<const KeptRecord*>[]>(m_itemIdentifiers.size())) {}
 
 const store::Folder& PstFolder::folder(std::size_t index) const {
     return *m_subfolders.at(index);
@@ -60,9 +32,8 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
         throw itemError(index,
                         "la carpeta solo tiene " + std::to_string(itemCount()) + " elementos");
     }
-    {
-        std::lock_guard lock(m_file.mutex);
-        if (const auto kept = m_records.find(index); kept != m_records.end()) return kept->second;
+    if (const KeptRecord* kept = m_kept[index].load(std::memory_order_acquire)) {
+        return KeptRecords::record(*kept);
     }
     // The reading itself holds no lock: each reader of the file guards what it must.
     store::ItemRecord record;
@@ -73,7 +44,6 @@ store::ItemRecord PstFolder::item(std::size_t index) const {
     } catch (const std::bad_alloc& failure) {
         throw itemError(index, readingFailureText(failure));
     }
-    std::lock_guard lock(m_file.mutex);
     keep(index, record);
     return record;
 }
@@ -105,11 +75,14 @@ store::StoreError PstFolder::itemError(std::size_t index, const std::string& rea
 }
 
 void PstFolder::keep(std::size_t index, const store::ItemRecord& record) const {
-    if (m_records.contains(index)) return;
-    const std::size_t bytes = footprint(record);
-    if (m_file.cachedBytes + bytes > kCacheBudgetBytes) return;
-    m_records.emplace(index, record);
-    m_file.cachedBytes += bytes;
+    if (m_kept[index].load(std::memory_order_relaxed)) return;
+    const KeptRecord* kept = m_file.kept.keep(record);
+    if (!kept) return;
+    // Another thread may have kept the same item meanwhile; its copy stays, unused, in the
+    // budget.
+    const KeptRecord* none = nullptr;
+    m_kept[index].compare_exchange_strong(none, kept, std::memory_order_release,
+                                          std::memory_order_relaxed);
 }
 
 }  // namespace outlook::pst

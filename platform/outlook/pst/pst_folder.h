@@ -1,10 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pst/open_pst_file.h"
@@ -46,7 +46,10 @@ private:
     std::string m_containerClass;
     std::vector<Nid> m_itemIdentifiers;
     std::vector<std::unique_ptr<PstFolder>> m_subfolders;
-    mutable std::unordered_map<std::size_t, store::ItemRecord> m_records;
+    // The record kept of each item, or null; set once, by whichever thread read the item
+    // first, and read without a lock: threads reading ahead keep records of the same folder at
+    // once, and a lock over a map of them made each thread's reading half again as costly.
+    std::unique_ptr<std::atomic<const KeptRecord*>[]> m_kept;
 };
 
 }  // namespace outlook::pst
