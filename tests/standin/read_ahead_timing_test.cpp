@@ -4,11 +4,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "server/read_ahead_store.h"
@@ -246,6 +248,145 @@ TEST_F(ReadAheadTimingTest, a_walk_whose_reads_turn_costly_is_read_ahead_from_th
             EXPECT_NE(read.thread, std::this_thread::get_id());
         }
     }
+}
+
+// Folders "0" to "3" under the root, each of kFolderItems items, which record who read them; the
+// fetching thread's reads move the clock as a costly read would.
+class FoldersStore final : public Store {
+public:
+    static constexpr std::size_t kFolders = 4;
+    static constexpr std::size_t kFolderItems = 300;
+
+    explicit FoldersStore(HeldClock& clock)
+        : m_clock(clock), m_fetchingThread(std::this_thread::get_id()) {
+        for (std::size_t i = 0; i < kFolders; ++i) m_folders.emplace_back(*this, i);
+    }
+
+    const Folder& root() const override { return m_root; }
+    const Folder& defaultContactsFolder() const override { return m_root; }
+    bool changedOnDisk() const override { return false; }
+
+    // The reads of the folder's items by the workers.
+    std::size_t readAheadOf(std::size_t folder) const {
+        std::lock_guard lock(m_mutex);
+        std::size_t count = 0;
+        for (const auto& [read, fetching] : m_reads) {
+            if (read.first == folder && !fetching) ++count;
+        }
+        return count;
+    }
+    bool readAtCallTime(std::size_t folder, std::size_t index) const {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [read, fetching] : m_reads) {
+            if (read == std::pair(folder, index) && fetching) return true;
+        }
+        return false;
+    }
+    // False when no one read it within a few seconds.
+    bool waitForReadOf(std::size_t folder, std::size_t index) const {
+        std::unique_lock lock(m_mutex);
+        return m_read.wait_for(lock, 5s, [&] {
+            for (const auto& [read, fetching] : m_reads) {
+                if (read == std::pair(folder, index)) return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    class ItemsFolder final : public Folder {
+    public:
+        ItemsFolder(const FoldersStore& store, std::size_t number)
+            : m_store(store), m_number(number) {}
+        std::string name() const override { return std::to_string(m_number); }
+        std::size_t folderCount() const override { return 0; }
+        const Folder& folder(std::size_t) const override {
+            throw outlook::store::StoreError("none");
+        }
+        std::size_t itemCount() const override { return kFolderItems; }
+        ItemRecord item(std::size_t index) const override {
+            {
+                std::lock_guard lock(m_store.m_mutex);
+                const bool fetching = std::this_thread::get_id() == m_store.m_fetchingThread;
+                m_store.m_reads.push_back({{m_number, index}, fetching});
+                if (fetching) m_store.m_clock.advance(100us);
+            }
+            m_store.m_read.notify_all();
+            ItemRecord record;
+            record.subject = name() + "/" + std::to_string(index);
+            return record;
+        }
+
+    private:
+        const FoldersStore& m_store;
+        const std::size_t m_number;
+    };
+    class Root final : public Folder {
+    public:
+        explicit Root(const FoldersStore& store) : m_store(store) {}
+        std::string name() const override { return "Raíz"; }
+        std::size_t folderCount() const override { return kFolders; }
+        const Folder& folder(std::size_t index) const override {
+            return m_store.m_folders.at(index);
+        }
+        std::size_t itemCount() const override { return 0; }
+        ItemRecord item(std::size_t) const override { throw outlook::store::StoreError("none"); }
+
+    private:
+        const FoldersStore& m_store;
+    };
+
+    HeldClock& m_clock;
+    const std::thread::id m_fetchingThread;
+    std::deque<ItemsFolder> m_folders;
+    Root m_root{*this};
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_read;
+    mutable std::vector<std::pair<std::pair<std::size_t, std::size_t>, bool>> m_reads;
+};
+
+class ReadAheadFoldersTest : public ::testing::Test {
+protected:
+    ReadAheadFoldersTest()
+        : m_inner(std::make_shared<FoldersStore>(m_clock)),
+          m_store(outlook::server::withReadAhead(m_inner, kWorkers,
+                                                 [this] { return m_clock.now(); })) {}
+
+    void walkFolder(std::size_t number) {
+        const Folder& folder = m_store->root().folder(number);
+        for (std::size_t i = 0; i < folder.itemCount(); ++i) {
+            ASSERT_EQ(folder.item(i).subject, std::to_string(number) + "/" + std::to_string(i));
+        }
+    }
+
+    HeldClock m_clock;
+    std::shared_ptr<FoldersStore> m_inner;
+    std::shared_ptr<const Store> m_store;
+};
+
+// A search of every folder: the workers read each next folder's first items before the fetches
+// reach it, and the fetches there are handed them instead of starting the walk afresh, which
+// reads its first two items at call time. (Later items may be read at call time too, where the
+// fetches overtake the workers on items that cost nothing to read.)
+TEST_F(ReadAheadFoldersTest, a_walk_goes_on_into_the_next_folder_before_its_fetches_reach_it) {
+    walkFolder(0);
+    for (std::size_t next = 1; next < FoldersStore::kFolders; ++next) {
+        ASSERT_TRUE(m_inner->waitForReadOf(next, 0)) << "folder " << next;
+        walkFolder(next);
+        EXPECT_FALSE(m_inner->readAtCallTime(next, 0)) << "folder " << next;
+        EXPECT_FALSE(m_inner->readAtCallTime(next, 1)) << "folder " << next;
+    }
+}
+
+// A search of one folder, or of folders apart: the workers read only a few items of the folder
+// after it, and a walk of another folder starts there as before.
+TEST_F(ReadAheadFoldersTest, a_walk_that_goes_elsewhere_reads_only_a_few_items_of_the_next_folder) {
+    walkFolder(0);
+    ASSERT_TRUE(m_inner->waitForReadOf(1, 0));
+    walkFolder(2);
+    // The first two runs of a walk.
+    EXPECT_LE(m_inner->readAheadOf(1), 24u);
+    EXPECT_TRUE(m_inner->readAtCallTime(2, 0));
 }
 
 }  // namespace

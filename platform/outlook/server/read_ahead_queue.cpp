@@ -24,6 +24,10 @@ constexpr std::size_t kLongestRun = 128;
 // Runs read or being read ahead of the fetches, for each worker: memory for a few runs, not for
 // the folder.
 constexpr std::size_t kRunsPerWorker = 2;
+// Items that may be read into a folder the fetches have not reached, at first: the first two runs
+// of a walk. It doubles each time the fetches go on into such a folder, up to what the runs
+// waiting may hold.
+constexpr std::size_t kFirstItemsAhead = 24;
 // How long a fetch spins for a run a worker is about to finish before it sleeps on it; a few
 // items' reading.
 constexpr auto kSpinBeforeWaiting = std::chrono::microseconds(50);
@@ -38,8 +42,11 @@ void expect(bool holds, const char* what) {
 
 }  // namespace
 
-RunQueue::RunQueue(std::size_t workers, Now now)
-    : m_now(std::move(now)), m_mostRuns(workers * kRunsPerWorker), m_workers(workers) {}
+RunQueue::RunQueue(std::size_t workers, Now now, NextFolder next)
+    : m_now(std::move(now)),
+      m_next(std::move(next)),
+      m_mostRuns(workers * kRunsPerWorker),
+      m_workers(workers) {}
 
 RunQueue::~RunQueue() {
     {
@@ -61,10 +68,13 @@ void RunQueue::start(const store::Folder& folder, std::size_t next) {
     {
         std::lock_guard lock(m_mutex);
         expect(m_folder == nullptr && m_runs.empty(), "a walk started over one under way");
+        m_fetchFolder = &folder;
         m_folder = &folder;
         m_nextToClaim = next;
         m_itemCount = folder.itemCount();
         m_runLength = kFirstRunLength;
+        m_mostAhead = kFirstItemsAhead;
+        m_lastFolder = false;
         if (!m_started) {
             m_started = true;
             for (std::size_t i = 0; i < m_workers.size(); ++i) {
@@ -83,13 +93,29 @@ void RunQueue::start(const store::Folder& folder, std::size_t next) {
     }
 }
 
-std::unique_ptr<Run> RunQueue::take(std::size_t index) {
+std::unique_ptr<Run> RunQueue::take(const store::Folder& folder, std::size_t index) {
     std::unique_lock lock(m_mutex);
+    if (m_fetchFolder != &folder) {
+        // The fetches went on into the next folder, as the walk did: the walk may go further
+        // ahead of them into the folder after.
+        m_fetchFolder = &folder;
+        m_mostAhead = std::min(2 * m_mostAhead, m_mostRuns * kLongestRun);
+    }
     if (m_runs.empty()) {
+        if (m_folder != &folder) {
+            // No run of it was claimed yet: the claims begin there.
+            m_folder = &folder;
+            m_nextToClaim = 0;
+            m_itemCount = folder.itemCount();
+            m_runLength = kFirstRunLength;
+            m_lastFolder = false;
+        }
         m_nextToClaim = std::max(m_nextToClaim, index + 1);
+        if (workToClaim()) wakeIdleWorker();
         return nullptr;
     }
-    expect(m_runs.front()->begin == index, "the run taken does not begin at the item fetched");
+    expect(m_runs.front()->folder == &folder && m_runs.front()->begin == index,
+           "the run taken does not begin at the item fetched");
     if (!m_runs.front()->ready) {
         const std::uint64_t seen = m_completions.load(std::memory_order_acquire);
         lock.unlock();
@@ -108,6 +134,16 @@ std::unique_ptr<Run> RunQueue::take(std::size_t index) {
     return run;
 }
 
+bool RunQueue::continuesInto(const store::Folder& folder) {
+    std::lock_guard lock(m_mutex);
+    if (!m_runs.empty()) return m_runs.front()->folder == &folder && m_runs.front()->begin == 0;
+    // Every run claimed was taken: the claims stand at the end of the folder before it, or moved
+    // on into it with none claimed yet.
+    if (!m_folder) return false;
+    if (m_folder == &folder) return m_nextToClaim == 0;
+    return m_nextToClaim >= m_itemCount && followingWithItems(*m_folder) == &folder;
+}
+
 void RunQueue::giveBack(std::unique_ptr<Run> run) {
     std::lock_guard lock(m_mutex);
     const std::size_t maker = run->maker;
@@ -118,6 +154,7 @@ void RunQueue::giveBack(std::unique_ptr<Run> run) {
 void RunQueue::drop() {
     std::lock_guard lock(m_mutex);
     ++m_generation;
+    m_fetchFolder = nullptr;
     m_folder = nullptr;
     for (std::unique_ptr<Run>& run : m_runs) {
         const std::size_t maker = run->maker;
@@ -129,8 +166,35 @@ void RunQueue::drop() {
     }
 }
 
-bool RunQueue::workToClaim() const {
-    return m_folder && m_nextToClaim < m_itemCount && m_runs.size() < m_mostRuns;
+const store::Folder* RunQueue::followingWithItems(const store::Folder& folder) const {
+    const store::Folder* next = m_next(folder);
+    while (next && next->itemCount() == 0) next = m_next(*next);
+    return next;
+}
+
+// Moves the claims on into the next folder that has items once the one claimed is all claimed.
+bool RunQueue::workToClaim() {
+    if (!m_folder || m_runs.size() >= m_mostRuns) return false;
+    if (m_nextToClaim >= m_itemCount) {
+        const store::Folder* next = m_lastFolder ? nullptr : followingWithItems(*m_folder);
+        if (!next) {
+            m_lastFolder = true;
+            return false;
+        }
+        m_folder = next;
+        m_nextToClaim = 0;
+        m_itemCount = next->itemCount();
+        m_runLength = kFirstRunLength;
+    }
+    return m_folder == m_fetchFolder || itemsAhead() < m_mostAhead;
+}
+
+std::size_t RunQueue::itemsAhead() const {
+    std::size_t items = 0;
+    for (const std::unique_ptr<Run>& run : m_runs) {
+        if (run->folder != m_fetchFolder) items += run->length;
+    }
+    return items;
 }
 
 std::size_t RunQueue::nextRunLength() {
@@ -190,9 +254,13 @@ std::optional<RunQueue::Claim> RunQueue::claim(std::size_t worker,
     auto run = std::make_unique<Run>();
     run->id = ++m_lastId;
     run->maker = worker;
+    run->folder = m_folder;
     run->begin = m_nextToClaim;
     run->length = std::min(nextRunLength(), m_itemCount - m_nextToClaim);
-    expect(m_runs.empty() || m_runs.back()->begin + m_runs.back()->length == run->begin,
+    if (m_folder != m_fetchFolder) run->length = std::min(run->length, m_mostAhead - itemsAhead());
+    expect(m_runs.empty() || (m_runs.back()->folder == run->folder
+                                  ? m_runs.back()->begin + m_runs.back()->length == run->begin
+                                  : run->begin == 0),
            "a run claimed does not follow the last one");
     m_nextToClaim += run->length;
     const Claim claimed{run->id, run->begin, run->length, m_folder, m_generation.load()};

@@ -20,10 +20,18 @@
 // fetching side (read_ahead_store.cpp) keeps its own cursor and reaches this room only through
 // start, take, giveBack and drop; the workers only through claim and complete.
 //
+// A walk goes on from a folder's last item into the next folder of the store's tree, depth
+// first, as a search of every folder goes: its first items are read ahead before the fetches
+// reach it, so that they find them read instead of waiting for the workers to start there. How
+// far the workers may read into a folder the fetches have not reached yet is a few items at
+// first, and doubles each time the fetches do go on into the folder read, as they do folder after
+// folder in a search of them all; a search of one folder wastes that little at its end.
+//
 // Invariants, checked where they are relied on (a breach ends the program, as it is a fault here,
 // not in the store):
-// - the runs queued hold consecutive items of one folder, in order, the first beginning at the
-//   item the fetching side asks for next;
+// - the runs queued hold consecutive items of the walk, in order, the first beginning at the
+//   item the fetching side asks for next; a run holds items of one folder, and the run after a
+//   folder's last begins at the first item of the next folder that has any;
 // - a worker names the run it reads by id across an unlock, never by reference: a drop may end
 //   the run meanwhile, and the reading is then thrown away by that worker;
 // - a run and its records are freed by the worker that made them, so that no thread frees what
@@ -37,10 +45,15 @@ using Now = std::function<Clock::time_point()>;
 // The reading of one item, as a fetch would have met it.
 using Reading = store::ItemReading;
 
-// Consecutive items of the folder walked, read by one worker.
+// What a walk goes on into after a folder: the next folder of the store's tree, depth first;
+// null after the last.
+using NextFolder = std::function<const store::Folder*(const store::Folder&)>;
+
+// Consecutive items of a folder walked, read by one worker.
 struct Run {
     std::uint64_t id = 0;
     std::size_t maker = 0;  // the worker that made it, which frees it too
+    const store::Folder* folder = nullptr;
     std::size_t begin = 0;
     std::size_t length = 0;
     std::vector<Reading> readings;  // once ready
@@ -49,7 +62,7 @@ struct Run {
 
 class RunQueue {
 public:
-    RunQueue(std::size_t workers, Now now);
+    RunQueue(std::size_t workers, Now now, NextFolder next);
     // Stops the workers, each after the item it is reading, and joins them.
     ~RunQueue();
     RunQueue(const RunQueue&) = delete;
@@ -60,10 +73,12 @@ public:
     // Sets the workers reading the folder's items from `next` on; the workers start at the
     // first walk. A walk under way must have been dropped.
     void start(const store::Folder& folder, std::size_t next);
-    // The run that begins at `index`, once read, waiting for it if a worker is reading it; null
-    // when no worker has claimed it yet, which leaves that item to the fetch and the workers to
-    // go on after it.
-    std::unique_ptr<Run> take(std::size_t index);
+    // The run that begins at the folder's item `index`, once read, waiting for it if a worker
+    // is reading it; null when no worker has claimed it yet, which leaves that item to the fetch
+    // and the workers to go on after it. The item is the next of the walk.
+    std::unique_ptr<Run> take(const store::Folder& folder, std::size_t index);
+    // Whether the walk went on into this folder: its first run, read or being read, is next.
+    bool continuesInto(const store::Folder& folder);
     // A run the fetches are done with, back to its maker.
     void giveBack(std::unique_ptr<Run> run);
     // Ends the walk: every run queued goes back to its maker, and a worker reading one stops at
@@ -92,22 +107,28 @@ private:
     std::optional<Claim> claim(std::size_t worker, std::unique_lock<std::mutex>& lock);
     // False when the run was dropped meanwhile; the readings then stay with the caller.
     bool complete(std::uint64_t id, std::vector<Reading>& readings, Clock::duration took);
-    bool workToClaim() const;
+    bool workToClaim();
+    const store::Folder* followingWithItems(const store::Folder& folder) const;
+    std::size_t itemsAhead() const;
     std::size_t nextRunLength();
     void wakeIdleWorker();
     void wakeIfIdle(std::size_t worker);
 
     const Now m_now;
+    const NextFolder m_next;
     const std::size_t m_mostRuns;
 
     std::mutex m_mutex;
     std::condition_variable m_ready;  // the fetch waits here for a run being read
-    // Under m_mutex: the folder the workers read, the first item no run holds yet, and the runs
-    // claimed, in order of their items.
+    // Under m_mutex: the folder the fetches are in, the one the workers claim runs of, its first
+    // item no run holds yet, and the runs claimed, in order of their items.
+    const store::Folder* m_fetchFolder = nullptr;
     const store::Folder* m_folder = nullptr;
     std::size_t m_nextToClaim = 0;
     std::size_t m_itemCount = 0;
     std::size_t m_runLength = 0;
+    std::size_t m_mostAhead = 0;   // items that may be claimed in folders the fetches are not in
+    bool m_lastFolder = false;     // the folder claimed is the walk's last
     Clock::duration m_itemTime{};  // the last run's reading time per item
     std::deque<std::unique_ptr<Run>> m_runs;
     std::uint64_t m_lastId = 0;

@@ -49,7 +49,7 @@ public:
 
 private:
     static store::ItemRecord hand(const Reading& reading);
-    bool serves(std::size_t index) const;
+    bool serves(const store::Folder& folder, std::size_t index) const;
     void giveBackServed();
     void dropWalk();
     bool changeCheckSaysUnchanged();
@@ -79,8 +79,9 @@ store::ItemRecord Cursor::hand(const Reading& reading) {
     return *reading.record;
 }
 
-bool Cursor::serves(std::size_t index) const {
-    return m_serving && index >= m_serving->begin && index < m_serving->begin + m_serving->length;
+bool Cursor::serves(const store::Folder& folder, std::size_t index) const {
+    return m_serving && m_serving->folder == &folder && index >= m_serving->begin &&
+           index < m_serving->begin + m_serving->length;
 }
 
 void Cursor::giveBackServed() {
@@ -95,14 +96,18 @@ void Cursor::dropWalk() {
 
 store::ItemRecord Cursor::fetch(const store::Folder& folder, std::size_t index) {
     std::lock_guard lock(m_mutex);
-    const bool inOrder = m_walkFolder == &folder && index == m_expected;
+    // A walk's next folder's first item is in order too when the walk went on into that folder.
+    const bool inOrder = (m_walkFolder == &folder && index == m_expected) ||
+                         (m_walking && index == 0 && m_queue.continuesInto(folder));
     m_walkFolder = &folder;
     m_expected = index + 1;
     if (!m_enabled) {
         giveBackServed();
         return folder.item(index);
     }
-    if (inOrder && serves(index)) return hand(m_serving->readings[index - m_serving->begin]);
+    if (inOrder && serves(folder, index)) {
+        return hand(m_serving->readings[index - m_serving->begin]);
+    }
     if (!inOrder) {
         dropWalk();
         m_costlyReads = 0;
@@ -118,7 +123,7 @@ store::ItemRecord Cursor::fetch(const store::Folder& folder, std::size_t index) 
         }
         return record;
     }
-    std::unique_ptr<Run> run = m_queue.take(index);
+    std::unique_ptr<Run> run = m_queue.take(folder, index);
     if (!run) return folder.item(index);
     m_serving = std::move(run);
     if (!changeCheckSaysUnchanged()) return folder.item(index);
@@ -167,13 +172,16 @@ std::string noSuchFolderText(const std::string& folderName, std::size_t index) {
 
 class ReadAheadFolder final : public store::Folder {
 public:
+    // Adds the inner folders, depth first, to `order`.
     ReadAheadFolder(const store::Folder& inner, Cursor& cursor,
-                    std::unordered_map<const store::Folder*, const ReadAheadFolder*>& wrapped)
+                    std::unordered_map<const store::Folder*, const ReadAheadFolder*>& wrapped,
+                    std::vector<const store::Folder*>& order)
         : m_inner(inner), m_cursor(cursor) {
         wrapped.emplace(&inner, this);
+        order.push_back(&inner);
         for (std::size_t i = 0; i < inner.folderCount(); ++i) {
             m_folders.push_back(
-                std::make_unique<ReadAheadFolder>(inner.folder(i), cursor, wrapped));
+                std::make_unique<ReadAheadFolder>(inner.folder(i), cursor, wrapped, order));
         }
     }
 
@@ -199,9 +207,11 @@ public:
     ReadAheadStore(std::shared_ptr<const store::Store> inner, std::size_t workers,
                    read_ahead::Now now)
         : m_inner(std::move(inner)),
-          m_queue(workers, now),
+          m_queue(workers, now, [this](const store::Folder& folder) { return following(folder); }),
           m_cursor(*m_inner, m_queue, now),
-          m_root(m_inner->root(), m_cursor, m_wrapped) {}
+          m_root(m_inner->root(), m_cursor, m_wrapped, m_order) {
+        for (std::size_t i = 0; i < m_order.size(); ++i) m_place.emplace(m_order[i], i);
+    }
 
     const store::Folder& root() const override { return m_root; }
     const store::Folder& defaultContactsFolder() const override {
@@ -216,10 +226,19 @@ public:
     bool changedOnDisk() const override { return m_cursor.changedOnDisk(); }
 
 private:
+    // The inner folder after this one in a walk of the tree, depth first, as the window walks it.
+    const store::Folder* following(const store::Folder& folder) const {
+        const std::size_t next = m_place.at(&folder) + 1;
+        return next < m_order.size() ? m_order[next] : nullptr;
+    }
+
     // In this order: the cursor gives its run back before the workers are joined, and they are
     // joined before the store they read goes.
     std::shared_ptr<const store::Store> m_inner;
     std::unordered_map<const store::Folder*, const ReadAheadFolder*> m_wrapped;
+    // Set up before the first walk starts the workers, and only read from then on.
+    std::vector<const store::Folder*> m_order;
+    std::unordered_map<const store::Folder*, std::size_t> m_place;
     RunQueue m_queue;
     mutable Cursor m_cursor;
     ReadAheadFolder m_root;

@@ -10,7 +10,9 @@ namespace outlook::server {
 
 // The store as the object model sees it, with its items read ahead: once a folder's items are
 // fetched in order, its next items are read and parsed on worker threads while the caller
-// handles the one it has, a few runs of consecutive items at a time, never the whole folder. A
+// handles the one it has, a few runs of consecutive items at a time, never the whole folder, and
+// on from its last item into the next folders of the tree, depth first, as a search of every
+// folder walks them (a few items of the next folder at first, more as the fetches follow). A
 // folder of a handful of items is read at call time, and so are items that one thread reads in a
 // few microseconds each, about what handing over an item read ahead costs: the workers start
 // once two reads in a row at call time took longer.
