@@ -30,10 +30,11 @@ const KeptRecord* KeptRecords::keep(const store::ItemRecord& record) {
     std::size_t bytes = sizeof(KeptRecord);
     for (const auto text : kTexts) bytes += (record.*text).size();
     bytes = (bytes + alignof(KeptRecord) - 1) / alignof(KeptRecord) * alignof(KeptRecord);
+    if (m_bytes.load(std::memory_order_relaxed) + bytes > m_budget) return nullptr;
     char* place = nullptr;
     try {
         std::lock_guard lock(m_mutex);
-        if (m_bytes + bytes > m_budget) return nullptr;
+        if (m_bytes.load(std::memory_order_relaxed) + bytes > m_budget) return nullptr;
         if (bytes >= kOwnBlockFrom) {
             m_blocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
             place = m_blocks.back().get();
@@ -47,7 +48,7 @@ const KeptRecord* KeptRecords::keep(const store::ItemRecord& record) {
             m_next += bytes;
             m_room -= bytes;
         }
-        m_bytes += bytes;
+        m_bytes.store(m_bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -39,7 +40,9 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_room = 0;  // in the block m_next points into
-    std::size_t m_bytes = 0;
+    // Written under the lock; read before it too, so that once the budget is spent, as it is
+    // early in a search of a large file, the records not kept take no lock.
+    std::atomic<std::size_t> m_bytes = 0;
 };
 
 }  // namespace outlook::pst
