@@ -20,11 +20,21 @@ void TextList::add(std::string_view line) {
         const std::size_t next = m_chunks.empty()
                                      ? kFirstChunk
                                      : std::min(2 * m_chunks.back().capacity(), kLargestChunk);
-        m_chunks.emplace_back().reserve(std::max(next, line.size()));
+        if (next == kLargestChunk && line.size() <= next) {
+            m_chunks.push_back(m_chunkAhead.take(next));
+        } else {
+            m_chunks.emplace_back().reserve(std::max(next, line.size()));
+        }
     }
     std::string& chunk = m_chunks.back();
-    if (m_index.empty() || m_index.back().size() == blockCapacity(m_index.size() - 1))
-        m_index.emplace_back().reserve(blockCapacity(m_index.size()));
+    if (m_index.empty() || m_index.back().size() == blockCapacity(m_index.size() - 1)) {
+        const std::size_t capacity = blockCapacity(m_index.size());
+        if (m_index.size() >= kDoublings) {
+            m_index.push_back(m_blockAhead.take(capacity));
+        } else {
+            m_index.emplace_back().reserve(capacity);
+        }
+    }
     m_index.back().push_back({static_cast<std::uint32_t>(m_chunks.size() - 1),
                               static_cast<std::uint32_t>(chunk.size()),
                               static_cast<std::uint32_t>(line.size())});

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/room_ahead.h"
+
 namespace text {
 
 // An ordered list of lines of Windows-1252 text that keeps order and duplicates. Its whole text
@@ -71,6 +73,9 @@ private:
     std::vector<std::string> m_chunks;
     std::vector<std::vector<Line>> m_index;
     std::size_t m_count = 0;
+    // The next of the largest chunks and index blocks.
+    RoomAhead<std::string> m_chunkAhead;
+    RoomAhead<std::vector<Line>> m_blockAhead;
 };
 
 // Splits like TextList::setText and hands each line to the list, so that a caller can append a

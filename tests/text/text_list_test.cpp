@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,6 +125,38 @@ TEST(TextList, clear_empties_the_list) {
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(list.text(), "");
+}
+
+// Lists large enough that the room of their next chunk and index block is being mapped on a
+// helper thread: moved, copied over another and moved over another, each keeps its own text and
+// grows on from it.
+TEST(TextList, a_large_list_moved_or_assigned_over_another_keeps_its_text_and_grows_on) {
+    const auto large = [](const std::string& tag) {
+        text::TextList list;
+        for (std::size_t i = 0; i < 700'000; ++i) list.add(tag + std::to_string(i));
+        return list;
+    };
+    const auto grownOn = [](text::TextList list, const std::string& tag) {
+        for (std::size_t i = 700'000; i < 700'100; ++i) list.add(tag + std::to_string(i));
+        return list;
+    };
+    text::TextList moved(large("a"));
+    text::TextList copiedOver = large("b");
+    copiedOver = moved;
+    text::TextList movedOver = large("c");
+    movedOver = large("d");
+    const std::vector<std::pair<text::TextList, std::string>> cases = {
+        {grownOn(std::move(moved), "a"), "a"},
+        {grownOn(std::move(copiedOver), "a"), "a"},
+        {grownOn(std::move(movedOver), "d"), "d"},
+    };
+    for (const auto& [list, tag] : cases) {
+        ASSERT_EQ(list.count(), 700'100u) << tag;
+        for (const std::size_t i :
+             {0UL, 1UL, 524'287UL, 524'288UL, 699'999UL, 700'000UL, 700'099UL}) {
+            EXPECT_EQ(list[i], tag + std::to_string(i)) << tag << ' ' << i;
+        }
+    }
 }
 
 }  // namespace
