@@ -19,17 +19,7 @@ constexpr std::size_t kReceiveBytes = 64 * 1024;
 enum class Kind : char { Record = 'R', Error = 'E', ReadHere = 'X' };
 
 // Every text of the record, in the order they travel.
-constexpr std::array kRecordTexts = {
-    &store::ItemRecord::subject,
-    &store::ItemRecord::body,
-    &store::ItemRecord::senderName,
-    &store::ItemRecord::fullName,
-    &store::ItemRecord::email1Address,
-    &store::ItemRecord::mobileTelephoneNumber,
-    &store::ItemRecord::businessTelephoneNumber,
-    &store::ItemRecord::homeTelephoneNumber,
-    &store::ItemRecord::personalHomePage,
-};
+constexpr const auto& kRecordTexts = store::kItemRecordTexts;
 
 template <typename T>
 void put(std::string& out, const T& value) {

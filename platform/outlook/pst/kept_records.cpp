@@ -12,17 +12,7 @@ constexpr std::size_t kBlockSize = 2 * 1024 * 1024;
 constexpr std::size_t kOwnBlockFrom = kBlockSize / 8;
 
 // The texts of a record, in the order KeptRecord::texts holds them.
-constexpr std::array<std::string store::ItemRecord::*, 9> kTexts = {
-    &store::ItemRecord::subject,
-    &store::ItemRecord::body,
-    &store::ItemRecord::senderName,
-    &store::ItemRecord::fullName,
-    &store::ItemRecord::email1Address,
-    &store::ItemRecord::mobileTelephoneNumber,
-    &store::ItemRecord::businessTelephoneNumber,
-    &store::ItemRecord::homeTelephoneNumber,
-    &store::ItemRecord::personalHomePage,
-};
+constexpr const auto& kTexts = store::kItemRecordTexts;
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace outlook::pst {
 struct KeptRecord {
     store::ItemKind kind = store::ItemKind::Other;
     double size = 0;
-    std::array<std::string_view, 9> texts;
+    std::array<std::string_view, store::kItemRecordTexts.size()> texts;
 };
 
 // The records an open file keeps of the items read, up to a budget of bytes, for the life of the

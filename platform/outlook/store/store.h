@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -61,6 +62,19 @@ struct ItemRecord {
     std::string businessTelephoneNumber;
     std::string homeTelephoneNumber;
     std::string personalHomePage;
+};
+
+// Every text of a record, for code that copies or sends them all.
+inline constexpr std::array kItemRecordTexts = {
+    &ItemRecord::subject,
+    &ItemRecord::body,
+    &ItemRecord::senderName,
+    &ItemRecord::fullName,
+    &ItemRecord::email1Address,
+    &ItemRecord::mobileTelephoneNumber,
+    &ItemRecord::businessTelephoneNumber,
+    &ItemRecord::homeTelephoneNumber,
+    &ItemRecord::personalHomePage,
 };
 
 // An item read in a run: its record, or the exception that reading it threw.
