@@ -35,15 +35,7 @@ ItemRecord recordOf(const std::string& tag, std::size_t bodySize) {
 void expectSame(const ItemRecord& a, const ItemRecord& b) {
     EXPECT_EQ(a.kind, b.kind);
     EXPECT_EQ(a.size, b.size);
-    EXPECT_EQ(a.subject, b.subject);
-    EXPECT_EQ(a.body, b.body);
-    EXPECT_EQ(a.senderName, b.senderName);
-    EXPECT_EQ(a.fullName, b.fullName);
-    EXPECT_EQ(a.email1Address, b.email1Address);
-    EXPECT_EQ(a.mobileTelephoneNumber, b.mobileTelephoneNumber);
-    EXPECT_EQ(a.businessTelephoneNumber, b.businessTelephoneNumber);
-    EXPECT_EQ(a.homeTelephoneNumber, b.homeTelephoneNumber);
-    EXPECT_EQ(a.personalHomePage, b.personalHomePage);
+    for (const auto text : outlook::store::kItemRecordTexts) EXPECT_EQ(a.*text, b.*text);
 }
 
 // Records of every size a block meets: empty texts, short ones, some that fill blocks and move
