@@ -20,7 +20,10 @@ void TextList::add(std::string_view line) {
         const std::size_t next = m_chunks.empty()
                                      ? kFirstChunk
                                      : std::min(2 * m_chunks.back().capacity(), kLargestChunk);
-        if (next == kLargestChunk && line.size() <= next) {
+        // The room ahead from the second of the largest chunks on: a list that filled one is
+        // a large one, and a smaller list would leave the room mapped ahead unused.
+        if (!m_chunks.empty() && m_chunks.back().capacity() >= kLargestChunk &&
+            line.size() <= next) {
             m_chunks.push_back(m_chunkAhead.take(next));
         } else {
             m_chunks.emplace_back().reserve(std::max(next, line.size()));
@@ -29,7 +32,7 @@ void TextList::add(std::string_view line) {
     std::string& chunk = m_chunks.back();
     if (m_index.empty() || m_index.back().size() == blockCapacity(m_index.size() - 1)) {
         const std::size_t capacity = blockCapacity(m_index.size());
-        if (m_index.size() >= kDoublings) {
+        if (m_index.size() > kDoublings) {
             m_index.push_back(m_blockAhead.take(capacity));
         } else {
             m_index.emplace_back().reserve(capacity);

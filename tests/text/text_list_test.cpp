@@ -131,13 +131,16 @@ TEST(TextList, clear_empties_the_list) {
 // helper thread: moved, copied over another and moved over another, each keeps its own text and
 // grows on from it.
 TEST(TextList, a_large_list_moved_or_assigned_over_another_keeps_its_text_and_grows_on) {
-    const auto large = [](const std::string& tag) {
+    // About 13 MB of text: the chunks of the largest size from the second on are mapped ahead.
+    const std::string kPadding(36, '-');
+    const auto large = [&](const std::string& tag) {
         text::TextList list;
-        for (std::size_t i = 0; i < 700'000; ++i) list.add(tag + std::to_string(i));
+        for (std::size_t i = 0; i < 300'000; ++i) list.add(tag + std::to_string(i) + kPadding);
         return list;
     };
-    const auto grownOn = [](text::TextList list, const std::string& tag) {
-        for (std::size_t i = 700'000; i < 700'100; ++i) list.add(tag + std::to_string(i));
+    const auto grownOn = [&](text::TextList list, const std::string& tag) {
+        for (std::size_t i = 300'000; i < 300'100; ++i)
+            list.add(tag + std::to_string(i) + kPadding);
         return list;
     };
     text::TextList moved(large("a"));
@@ -151,10 +154,9 @@ TEST(TextList, a_large_list_moved_or_assigned_over_another_keeps_its_text_and_gr
         {grownOn(std::move(movedOver), "d"), "d"},
     };
     for (const auto& [list, tag] : cases) {
-        ASSERT_EQ(list.count(), 700'100u) << tag;
-        for (const std::size_t i :
-             {0UL, 1UL, 524'287UL, 524'288UL, 699'999UL, 700'000UL, 700'099UL}) {
-            EXPECT_EQ(list[i], tag + std::to_string(i)) << tag << ' ' << i;
+        ASSERT_EQ(list.count(), 300'100u) << tag;
+        for (const std::size_t i : {0UL, 1UL, 150'000UL, 299'999UL, 300'000UL, 300'099UL}) {
+            EXPECT_EQ(list[i], tag + std::to_string(i) + kPadding) << tag << ' ' << i;
         }
     }
 }
