@@ -29,7 +29,9 @@ constexpr std::size_t kRunsPerWorker = 2;
 // waiting may hold.
 constexpr std::size_t kFirstItemsAhead = 24;
 // How long a fetch spins for a run a worker is about to finish before it sleeps on it; a few
-// items' reading.
+// items' reading. A run that the last one's pace says is further from done is slept on at once:
+// where the workers set the pace, as readers of a store directory do, the fetches meet a run
+// midway and spinning was a fifth of the fetching thread's time.
 constexpr auto kSpinBeforeWaiting = std::chrono::microseconds(50);
 
 std::atomic<std::size_t> g_workersRunning = 0;
@@ -117,12 +119,14 @@ std::unique_ptr<Run> RunQueue::take(const store::Folder& folder, std::size_t ind
     expect(m_runs.front()->folder == &folder && m_runs.front()->begin == index,
            "the run taken does not begin at the item fetched");
     if (!m_runs.front()->ready) {
-        const std::uint64_t seen = m_completions.load(std::memory_order_acquire);
-        lock.unlock();
-        const auto until = Clock::now() + kSpinBeforeWaiting;
-        while (m_completions.load(std::memory_order_acquire) == seen && Clock::now() < until) {
+        if (finishesWithinSpin(*m_runs.front())) {
+            const std::uint64_t seen = m_completions.load(std::memory_order_acquire);
+            lock.unlock();
+            const auto until = Clock::now() + kSpinBeforeWaiting;
+            while (m_completions.load(std::memory_order_acquire) == seen && Clock::now() < until) {
+            }
+            lock.lock();
         }
-        lock.lock();
         m_fetchWaiting = true;
         // Only the fetching side takes runs off the queue, so its front is still this run.
         m_ready.wait(lock, [&] { return m_runs.front()->ready; });
@@ -210,6 +214,14 @@ std::size_t RunQueue::nextRunLength() {
     return length;
 }
 
+// At the pace of the last run read; a run of a walk's first items, with no pace yet, may.
+bool RunQueue::finishesWithinSpin(const Run& run) const {
+    if (m_itemTime.count() <= 0) return true;
+    const Clock::time_point expected =
+        run.claimed + m_itemTime * static_cast<Clock::rep>(run.length);
+    return expected - m_now() <= kSpinBeforeWaiting;
+}
+
 void RunQueue::wakeIdleWorker() {
     for (Worker& worker : m_workers) {
         if (worker.idle) {
@@ -256,6 +268,7 @@ std::optional<RunQueue::Claim> RunQueue::claim(std::size_t worker,
     run->maker = worker;
     run->folder = m_folder;
     run->begin = m_nextToClaim;
+    run->claimed = m_now();
     run->length = std::min(nextRunLength(), m_itemCount - m_nextToClaim);
     if (m_folder != m_fetchFolder) run->length = std::min(run->length, m_mostAhead - itemsAhead());
     expect(m_runs.empty() || (m_runs.back()->folder == run->folder

@@ -56,6 +56,7 @@ struct Run {
     const store::Folder* folder = nullptr;
     std::size_t begin = 0;
     std::size_t length = 0;
+    Clock::time_point claimed{};    // when its worker began reading it
     std::vector<Reading> readings;  // once ready
     bool ready = false;             // under the queue's lock
 };
@@ -111,6 +112,7 @@ private:
     const store::Folder* followingWithItems(const store::Folder& folder) const;
     std::size_t itemsAhead() const;
     std::size_t nextRunLength();
+    bool finishesWithinSpin(const Run& run) const;
     void wakeIdleWorker();
     void wakeIfIdle(std::size_t worker);
 
