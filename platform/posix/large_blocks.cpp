@@ -1,7 +1,5 @@
 #include "posix/large_blocks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -12,24 +10,27 @@
 
 // A search of a whole mailbox writes its result into fresh memory twice, into the result list
 // and into the memo's document, and the system maps that memory a page at a time as it is first
-// touched: at 4 KiB a page that is hundreds of thousands of page faults, and in a virtual machine
-// each costs some microseconds. On transparent huge pages a block of megabytes takes one fault
-// for every 2 MiB. The blocks that large are few (the result list's chunks, Scintilla's text
-// buffer), so they are all asked for this way, from whichever library, by replacing the global
-// operator new and delete; every block still comes from malloc and goes back to free.
+// touched, clearing each page. Scintilla clears its whole text buffer on the thread that makes
+// it, so the memo has the buffer's pages mapped by several threads at once first (memo.cpp).
+// Scintilla allocates the buffer itself, hence the global operator new and delete replaced here;
+// every block still comes from malloc and goes back to free.
 //
-// The system decides whether a huge page is there to give, and gives 4 KiB pages when not; with
-// transparent huge pages switched off, the mark is refused and changes nothing.
+// The blocks are not marked for transparent huge pages. In a virtual machine that hands freed
+// memory back to its host, a huge page is most often cut from memory the host must map afresh,
+// and the first write to it cost four to six times what the same bytes on 4 KiB pages did, whose
+// pages come from memory the machine still holds: a first search of 100,000 messages spent a
+// third of its processor time there. Where the system puts every large block on huge pages, as
+// it may be set to, it still does.
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
-bool posix::largeBlocksOnHugePages() {
+bool posix::heapReplaced() {
     return false;
 }
 
 #else
 
-bool posix::largeBlocksOnHugePages() {
+bool posix::heapReplaced() {
     return true;
 }
 
@@ -40,9 +41,11 @@ namespace {
 // it is unspecified, so the zeros written change nothing.
 void mapPages(void* block, std::size_t size, std::size_t helpers) {
     constexpr std::size_t kPage = 4096;
+    // Whole megabytes to each thread, so that no two write into the same stretch.
+    constexpr std::size_t kPartUnit = std::size_t(1) << 20;
     auto* bytes = static_cast<volatile char*>(block);
     const std::size_t parts = helpers + 1;
-    const std::size_t part = (size / parts + posix::kHugePage - 1) & ~(posix::kHugePage - 1);
+    const std::size_t part = (size / parts + kPartUnit - 1) & ~(kPartUnit - 1);
     const auto touch = [=](std::size_t k) {
         const std::size_t end = std::min(size, (k + 1) * part);
         for (std::size_t at = k * part; at < end; at += kPage) bytes[at] = 0;
@@ -65,13 +68,13 @@ void mapPages(void* block, std::size_t size, std::size_t helpers) {
 
 void* tryAllocate(std::size_t size, std::size_t alignment) {
     if (size == 0) size = 1;
-    const bool large = size >= posix::kHugePage;
-    if (large && alignment < posix::kHugePage) alignment = posix::kHugePage;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
     void* block = nullptr;
-    if (::posix_memalign(&block, alignment, size) != 0) return nullptr;
-    // Only whole huge pages: the rest of the block, past the last one, stays in small pages.
-    if (large) ::madvise(block, size & ~(posix::kHugePage - 1), MADV_HUGEPAGE);
+    if (alignment <= alignof(std::max_align_t)) {
+        block = std::malloc(size);
+    } else if (::posix_memalign(&block, alignment, size) != 0) {
+        block = nullptr;
+    }
+    if (block == nullptr) return nullptr;
     // The helpers are threads of their own, with no prefaulting in scope.
     if (const posix::PrefaultLargeBlocks* prefault = posix::PrefaultLargeBlocks::current();
         prefault != nullptr && size >= prefault->atLeast()) {

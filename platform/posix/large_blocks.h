@@ -1,15 +1,12 @@
 #pragma once
 
-#include <cstddef>
-
-// The C++ heap of the program, its libraries' included, hands out each block of a huge page or
-// more aligned to a huge page and marked for the system's transparent huge pages.
+// The C++ heap of the program, its libraries' included, is replaced so that a block asked for
+// while a PrefaultLargeBlocks is in scope comes with its pages mapped (prefault_large_blocks.h).
+// Every block still comes from malloc and goes back to free, on the pages the system gives.
 namespace posix {
-
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 // Whether the program is built with it: builds under a sanitizer keep the sanitizer's own
 // operator new, which checks what the program does with its blocks.
-bool largeBlocksOnHugePages();
+bool heapReplaced();
 
 }  // namespace posix

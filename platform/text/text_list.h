@@ -50,7 +50,7 @@ private:
     };
 
     // The index is kept in blocks as the text is, filled and never grown: the first of 256 lines,
-    // each after it twice the one before, up to blocks of 2^19 lines (6 MiB, three huge pages),
+    // each after it twice the one before, up to blocks of 2^19 lines (6 MiB),
     // so that where a line's entry lies is a matter of arithmetic. A mailbox's result has tens of
     // millions of lines, and a deque's blocks of 512 bytes each took a fresh page of the heap.
     static constexpr int kFirstBlockBits = 8;

@@ -14,9 +14,8 @@ namespace text {
 
 namespace {
 
-// A slice is about half a megabyte of the list's text, or one line longer than that: its
-// buffer in UTF-8 then stays below the size the heap hands out on huge pages, of which every
-// slot waiting would hold one whole.
+// A slice is about half a megabyte of the list's text, or one line longer than that: the slots
+// waiting then hold a few megabytes at most, and a slice is still long beside the handing over.
 constexpr std::size_t kSliceBytes = 512 << 10;
 // The slices converted ahead for every helper, waiting for their turn.
 constexpr std::size_t kSlotsPerHelper = 2;

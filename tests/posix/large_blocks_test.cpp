@@ -42,37 +42,44 @@ bool hugePagesAdvised(const void* address) {
     return mappingFlags(address).find(" hg ") != std::string::npos;
 }
 
-// Why the replacement cannot be seen here, or nothing when it can.
-const char* whyNotReplaced() {
-    if (!posix::largeBlocksOnHugePages()) return "a sanitizer's operator new is in use";
-    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
-        return "this system has no transparent huge pages";
-    return nullptr;
-}
-
-TEST(LargeBlocks, a_block_of_megabytes_lies_on_huge_pages_marked_for_the_system) {
-    if (const char* why = whyNotReplaced()) GTEST_SKIP() << why;
+// Huge pages cut from memory the host of a virtual machine took back cost several times what
+// small pages do to map: the heap leaves the choice to the system's own setting.
+TEST(LargeBlocks, a_block_of_megabytes_is_not_marked_for_huge_pages) {
+    if (!posix::heapReplaced()) GTEST_SKIP() << "a sanitizer's operator new is in use";
     // The result list's largest chunk, as a string reserves it.
     std::string chunk;
     chunk.reserve(std::size_t(4) << 20);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.data()) % posix::kHugePage, 0u);
-    EXPECT_TRUE(hugePagesAdvised(chunk.data())) << mappingFlags(chunk.data());
+    EXPECT_FALSE(hugePagesAdvised(chunk.data())) << mappingFlags(chunk.data());
     chunk.assign(chunk.capacity(), 'x');
     EXPECT_EQ(chunk.back(), 'x');
 }
 
-// How many of the block's pages the system has mapped.
+// The pages that lie wholly inside the block: it begins where malloc put it, past a page's start.
+struct WholePages {
+    void* first = nullptr;
+    std::size_t count = 0;
+};
+
+WholePages wholePages(const void* block, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+    return {reinterpret_cast<void*>(begin), end > begin ? (end - begin) / page : 0};
+}
+
+// How many of those pages the system has mapped.
 std::size_t residentPages(const void* block, std::size_t size) {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size + page - 1) / page);
-    if (::mincore(const_cast<void*>(block), size, resident.data()) != 0) return 0;
+    const WholePages pages = wholePages(block, size);
+    std::vector<unsigned char> resident(pages.count);
+    if (::mincore(pages.first, pages.count * page, resident.data()) != 0) return 0;
     std::size_t count = 0;
     for (const unsigned char flags : resident) count += flags & 1;
     return count;
 }
 
 TEST(LargeBlocks, a_block_asked_for_while_prefaulting_comes_mapped_and_others_do_not) {
-    if (!posix::largeBlocksOnHugePages()) GTEST_SKIP() << "a sanitizer's operator new is in use";
+    if (!posix::heapReplaced()) GTEST_SKIP() << "a sanitizer's operator new is in use";
     constexpr std::size_t kSize = std::size_t(48) << 20;
     const std::size_t pages = kSize / static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const auto fresh = std::make_unique_for_overwrite<char[]>(kSize);
@@ -84,7 +91,8 @@ TEST(LargeBlocks, a_block_asked_for_while_prefaulting_comes_mapped_and_others_do
         mapped = std::make_unique_for_overwrite<char[]>(kSize);
         smaller = std::make_unique_for_overwrite<char[]>(std::size_t(16) << 20);
     }
-    EXPECT_EQ(residentPages(mapped.get(), kSize), pages);
+    EXPECT_EQ(residentPages(mapped.get(), kSize), wholePages(mapped.get(), kSize).count);
+    EXPECT_GE(wholePages(mapped.get(), kSize).count, pages - 1);
     EXPECT_LT(residentPages(smaller.get(), std::size_t(16) << 20), pages / 6);
     const auto after = std::make_unique_for_overwrite<char[]>(kSize);
     EXPECT_LT(residentPages(after.get(), kSize), pages / 2);
@@ -102,7 +110,7 @@ TEST(LargeBlocks, small_blocks_and_alignments_asked_for_are_as_the_standard_give
 
 TEST(LargeBlocks, a_block_the_system_cannot_give_fails_as_operator_new_does) {
     // A sanitizer's own operator new reports the size as an error of the program's.
-    if (!posix::largeBlocksOnHugePages()) GTEST_SKIP() << "a sanitizer's operator new is in use";
+    if (!posix::heapReplaced()) GTEST_SKIP() << "a sanitizer's operator new is in use";
     const std::size_t impossible = std::numeric_limits<std::size_t>::max() / 2;
     EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
     EXPECT_THROW(static_cast<void>(::operator new(impossible)), std::bad_alloc);

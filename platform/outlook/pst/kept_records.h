@@ -20,10 +20,10 @@ struct KeptRecord {
 };
 
 // The records an open file keeps of the items read, up to a budget of bytes, for the life of the
-// file. Each record and its texts are copied together into blocks of 2 MiB, which the program's
-// allocator puts on huge pages: kept one string at a time, the records of a first search came
-// each from fresh 4 KiB pages, and several threads reading ahead paid a page fault about every
-// other record, twice what the reading of the record itself cost. Safe from several threads.
+// file. Each record and its texts are copied together into blocks of 2 MiB: kept one string at a
+// time in a map under one lock, the records of a first search came each from fresh pages of the
+// reading thread's heap, and several threads reading ahead paid twice what the reading of the
+// record itself cost. Safe from several threads.
 class KeptRecords {
 public:
     explicit KeptRecords(std::size_t budget) : m_budget(budget) {}
