@@ -185,10 +185,12 @@ bool RunQueue::workToClaim() {
             m_lastFolder = true;
             return false;
         }
+        // The runs keep their length: the fetches find the next folder's first items read
+        // ahead, as far as m_mostAhead lets, and begun afresh at every folder, the walk of
+        // 50 folders took twice the runs, each a worker's wake and at times the fetch's.
         m_folder = next;
         m_nextToClaim = 0;
         m_itemCount = next->itemCount();
-        m_runLength = kFirstRunLength;
     }
     return m_folder == m_fetchFolder || itemsAhead() < m_mostAhead;
 }
