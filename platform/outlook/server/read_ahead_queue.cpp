@@ -12,12 +12,14 @@ namespace outlook::server::read_ahead {
 namespace {
 
 // Handing a run of items between threads costs a lock and at times a wake; a run must take long
-// enough to read that this is small beside it. And short: the fetches take items faster than
-// one worker reads them, so they wait for each run they reach before it is done, which at every
-// folder's start and end is the longest run's reading time. Items are sized alike within a
-// folder, so the time of the runs read so far says how many make a run. The first runs of a walk
-// are shorter, so that its first fetches do not wait for a long run.
-constexpr auto kRunReadingTime = std::chrono::microseconds(1000);
+// enough to read that this is small beside it. In a virtual machine a wake of a thread on
+// another processor costs tens of microseconds: runs of 1 ms cost a search of 10,000 messages a
+// tenth more processor time than runs of 2 ms. And short: the fetches take items faster than one
+// worker reads them, so they wait for each run they reach before it is done, which at a walk's
+// end is the longest run's reading time. Items are sized alike within a folder, so the time of
+// the runs read so far says how many make a run. The first runs of a walk are shorter, so that
+// its first fetches do not wait for a long run.
+constexpr auto kRunReadingTime = std::chrono::microseconds(2000);
 constexpr std::size_t kFirstRunLength = 8;
 constexpr std::size_t kShortestRun = 16;
 constexpr std::size_t kLongestRun = 128;
