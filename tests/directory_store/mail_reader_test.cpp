@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -160,6 +161,52 @@ TEST_F(MailReaderTest, the_files_of_a_reader_that_dies_are_read_here) {
         return true;
     });
     EXPECT_EQ(readings, here);
+}
+
+// The variables of a process's environment, from /proc.
+std::vector<std::string> environmentOf(int process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/environ");
+    std::vector<std::string> variables;
+    std::string variable;
+    while (std::getline(file, variable, '\0')) variables.push_back(variable);
+    return variables;
+}
+
+TEST_F(MailReaderTest, a_reader_starts_with_the_programs_environment_and_its_allocator_setting) {
+    std::vector<std::string> environment;
+    readOnReaderThread(0, 1, [&](std::size_t) {
+        if (const std::vector<int> children = runningChildren(); !children.empty())
+            environment = environmentOf(children.front());
+        return true;
+    });
+    ASSERT_FALSE(environment.empty());
+    const auto has = [&](const std::string& variable) {
+        return std::find(environment.begin(), environment.end(), variable) != environment.end();
+    };
+    if (const char* path = std::getenv("PATH")) {
+        EXPECT_TRUE(has(std::string("PATH=") + path));
+    }
+    const auto tunables =
+        std::find_if(environment.begin(), environment.end(),
+                     [](const std::string& v) { return v.starts_with("GLIBC_TUNABLES="); });
+    ASSERT_NE(tunables, environment.end());
+    EXPECT_TRUE(tunables->starts_with("GLIBC_TUNABLES=glibc.malloc.tcache_count=100")) << *tunables;
+}
+
+TEST(MailReaderEnvironment, the_programs_own_tunables_come_after_the_readers_and_all_else_stays) {
+    using outlook::directory::readerEnvironment;
+    const auto of = [](std::vector<std::string> variables) {
+        std::vector<char*> pointers;
+        for (std::string& v : variables) pointers.push_back(v.data());
+        pointers.push_back(nullptr);
+        return readerEnvironment(pointers.data());
+    };
+    const std::string ours = "GLIBC_TUNABLES=glibc.malloc.tcache_count=100";
+    EXPECT_EQ(of({"HOME=/h", "LANG=es_ES.UTF-8"}),
+              (std::vector<std::string>{"HOME=/h", "LANG=es_ES.UTF-8", ours}));
+    EXPECT_EQ(of({"GLIBC_TUNABLES=glibc.malloc.tcache_count=7", "HOME=/h"}),
+              (std::vector<std::string>{"HOME=/h", ours + ":glibc.malloc.tcache_count=7"}));
+    EXPECT_EQ(of({"GLIBC_TUNABLES="}), (std::vector<std::string>{ours}));
 }
 
 TEST(MailReaderWire, answers_and_requests_travel_whole) {

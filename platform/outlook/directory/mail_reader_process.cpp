@@ -29,6 +29,28 @@ constexpr int kReaderSocket = 3;
 
 thread_local MailReaderForThisThread::Process* t_reader = nullptr;
 
+// GMime makes and frees some thirty GObjects and hundreds of small blocks a message, more of one
+// size at a time than glibc's per-thread cache of freed blocks holds (seven), and the rest went
+// through the allocator's shared bins: a search of a store directory spent a tenth more of its
+// processor time so. A larger cache is glibc's own setting, read from the environment as the
+// process starts; a hundred blocks of each size keep a few megabytes at most.
+constexpr std::string_view kReaderTunables = "glibc.malloc.tcache_count=100";
+
+// What posix_spawn takes: the texts and the list of them, ended by null.
+struct SpawnEnvironment {
+    explicit SpawnEnvironment(std::vector<std::string> variables) : texts(std::move(variables)) {
+        for (std::string& text : texts) pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+    }
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+};
+
+char* const* spawnEnvironment() {
+    static SpawnEnvironment environment(readerEnvironment(environ));
+    return environment.pointers.data();
+}
+
 store::ItemReading readHere(const std::filesystem::path& file) {
     store::ItemReading reading;
     try {
@@ -112,7 +134,7 @@ private:
         char* arguments[] = {path.data(), nullptr};
         pid_t pid = -1;
         const int error =
-            ::posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environ);
+            ::posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, spawnEnvironment());
         ::posix_spawnattr_destroy(&attributes);
         ::posix_spawn_file_actions_destroy(&actions);
         if (error != 0) return false;
@@ -163,6 +185,25 @@ void readMailFilesOnThisThread(const std::vector<std::filesystem::path>& files,
     };
     std::size_t k = t_reader != nullptr ? t_reader->readFiles(files, handOver) : 0;
     for (; k < files.size() && !stopped; ++k) handOver(k, readHere(files[k]));
+}
+
+std::vector<std::string> readerEnvironment(char* const* environment) {
+    std::vector<std::string> variables;
+    std::string tunables = "GLIBC_TUNABLES=" + std::string(kReaderTunables);
+    constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+    for (char* const* variable = environment; *variable != nullptr; ++variable) {
+        const std::string_view entry = *variable;
+        if (entry.starts_with(kTunables)) {
+            if (entry.size() > kTunables.size()) {
+                tunables += ':';
+                tunables += entry.substr(kTunables.size());
+            }
+        } else {
+            variables.emplace_back(entry);
+        }
+    }
+    variables.push_back(std::move(tunables));
+    return variables;
 }
 
 const std::filesystem::path& mailReaderProgram() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "store/store.h"
@@ -43,5 +44,10 @@ void readMailFilesOnThisThread(const std::vector<std::filesystem::path>& files,
 // The reader program, installed beside the program's own (in the libexec folder, as the build
 // folder lays it out too); empty when there is none.
 const std::filesystem::path& mailReaderProgram();
+
+// The environment a reader starts with: `environment` (the program's, null-ended) with the
+// reader's allocator tunables in GLIBC_TUNABLES, before any of the program's own there, which
+// glibc lets override them.
+std::vector<std::string> readerEnvironment(char* const* environment);
 
 }  // namespace outlook::directory
