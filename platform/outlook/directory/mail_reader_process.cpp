@@ -24,8 +24,12 @@ namespace outlook::directory {
 
 namespace {
 
-// The descriptor the reader process finds its socket on; 0 to 2 stay the program's.
-constexpr int kReaderSocket = 3;
+// The descriptors the reader process finds its two sockets on, the one its requests come in on
+// and the one its answers go out on; 0 to 2 stay the program's. One socket both ways woke each
+// side whenever the other read: a socket's waiting list is one for reading and writing, and the
+// room freed by reading the answers wakes the reader waiting there for its next request.
+constexpr int kReaderRequests = 3;
+constexpr int kReaderAnswers = 4;
 
 thread_local MailReaderForThisThread::Process* t_reader = nullptr;
 
@@ -79,11 +83,11 @@ public:
         std::vector<std::string_view> names;
         names.reserve(files.size());
         for (const std::filesystem::path& file : files) names.push_back(file.native());
-        if (!mail_reader::sendFrame(m_socket.get(), mail_reader::requestFrame(names))) {
+        if (!mail_reader::sendFrame(m_requests.get(), mail_reader::requestFrame(names))) {
             return giveUp(0);
         }
         for (std::size_t handed = 0; handed < files.size();) {
-            const std::optional<std::string_view> payload = m_receiver.next(m_socket.get());
+            const std::optional<std::string_view> payload = m_receiver.next(m_answers.get());
             if (!payload) return giveUp(handed);
             std::optional<mail_reader::Answer> answer = mail_reader::readAnswer(*payload);
             if (!answer) return giveUp(handed);
@@ -111,10 +115,14 @@ private:
     bool start() {
         const std::filesystem::path& program = mailReaderProgram();
         if (program.empty()) return false;
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-        posix::FileDescriptor ours(ends[0]);
-        const posix::FileDescriptor theirs(ends[1]);
+        int requestEnds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, requestEnds) != 0) return false;
+        posix::FileDescriptor requests(requestEnds[0]);
+        const posix::FileDescriptor theirRequests(requestEnds[1]);
+        int answerEnds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, answerEnds) != 0) return false;
+        posix::FileDescriptor answers(answerEnds[0]);
+        const posix::FileDescriptor theirAnswers(answerEnds[1]);
 
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attributes;
@@ -122,7 +130,8 @@ private:
         ::posix_spawnattr_init(&attributes);
         // dup2 clears close-on-exec on the copy; every other descriptor of ours stays behind,
         // the other threads' reader sockets above all, or a reader would not see its end.
-        ::posix_spawn_file_actions_adddup2(&actions, theirs.get(), kReaderSocket);
+        ::posix_spawn_file_actions_adddup2(&actions, theirRequests.get(), kReaderRequests);
+        ::posix_spawn_file_actions_adddup2(&actions, theirAnswers.get(), kReaderAnswers);
         sigset_t none;
         sigset_t all;
         ::sigemptyset(&none);
@@ -139,7 +148,8 @@ private:
         ::posix_spawn_file_actions_destroy(&actions);
         if (error != 0) return false;
         m_pid = pid;
-        m_socket = std::move(ours);
+        m_requests = std::move(requests);
+        m_answers = std::move(answers);
         return true;
     }
 
@@ -154,14 +164,16 @@ private:
     void stop() {
         if (m_pid < 0) return;
         ::kill(m_pid, SIGKILL);
-        m_socket = posix::FileDescriptor();
+        m_requests = posix::FileDescriptor();
+        m_answers = posix::FileDescriptor();
         m_receiver = mail_reader::FrameReceiver();
         while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         m_pid = -1;
     }
 
-    posix::FileDescriptor m_socket;
+    posix::FileDescriptor m_requests;
+    posix::FileDescriptor m_answers;
     mail_reader::FrameReceiver m_receiver;
     pid_t m_pid = -1;
     bool m_givenUp = false;
