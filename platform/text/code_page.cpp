@@ -378,29 +378,96 @@ std::size_t utf8SizeOfCodePage(std::string_view narrow) {
     return size;
 }
 
-std::string utf16ToUtf8(std::u16string_view wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        std::size_t ascii = i;
-        while (ascii < wide.size() && wide[ascii] < 0x80) ++ascii;
-        if (ascii > i) {
-            const std::size_t at = out.size();
-            out.resize(at + (ascii - i));
-            for (std::size_t k = i; k < ascii; ++k) out[at + k - i] = static_cast<char>(wide[k]);
-            i = ascii;
-            if (i == wide.size()) break;
-        }
-        char32_t cp = wide[i];
-        if (isHighSurrogate(wide[i]) && i + 1 < wide.size() && isLowSurrogate(wide[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        appendUtf8(out, cp);
+namespace {
+
+// The UTF-8 of one code point at `to`; returns the end.
+char* writeUtf8(char* to, char32_t cp) {
+    if (cp < 0x80) {
+        *to++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (cp >> 6));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (cp >> 12));
+        *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *to++ = static_cast<char>(0xF0 | (cp >> 18));
+        *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return to;
+}
+
+// UTF-16 as the program holds it.
+struct WideUnits {
+    const char16_t* units;
+    char16_t at(std::size_t k) const { return units[k]; }
+    bool narrowAscii(std::size_t k, char* to) const { return narrowAsciiBlock(units + k, to); }
+};
+
+// UTF-16 as files store it, two bytes a unit, the low one first.
+struct LittleEndianUnits {
+    const char* bytes;
+    char16_t at(std::size_t k) const {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                     (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+    }
+    bool narrowAscii(std::size_t k, char* to) const {
+        // The block is read as the processor's own units, which are these where the low byte
+        // comes first.
+        if constexpr (std::endian::native == std::endian::little) {
+            return narrowAsciiBlock(reinterpret_cast<const char16_t*>(bytes + 2 * k), to);
+        } else {
+            return false;
+        }
+    }
+};
+
+// The text's `count` units in UTF-8; an unpaired surrogate becomes U+FFFD. Written through a
+// pointer into room for the longest result, with ASCII a block at a time: a message's body is
+// most of a data file's text, and converted a character at a time it was a fifth of what
+// reading the message cost.
+template <typename Units>
+std::string unitsToUtf8(const Units& units, std::size_t count) {
+    // Three bytes a unit at most: a pair of surrogates takes four for its two.
+    std::string out(3 * count, '\0');
+    char* to = out.data();
+    for (std::size_t i = 0; i < count;) {
+        if (i + kBlock <= count && units.narrowAscii(i, to)) {
+            to += kBlock;
+            i += kBlock;
+            continue;
+        }
+        char32_t cp = units.at(i);
+        if (cp < 0x80) {
+            *to++ = static_cast<char>(cp);
+            ++i;
+            continue;
+        }
+        if (isHighSurrogate(static_cast<char16_t>(cp)) && i + 1 < count &&
+            isLowSurrogate(units.at(i + 1))) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units.at(i + 1) - 0xDC00);
+            i += 2;
+        } else {
+            if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+            ++i;
+        }
+        to = writeUtf8(to, cp);
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
+}
+
+}  // namespace
+
+std::string utf16ToUtf8(std::u16string_view wide) {
+    return unitsToUtf8(WideUnits{wide.data()}, wide.size());
+}
+
+std::string utf16LeToUtf8(std::string_view bytes) {
+    return unitsToUtf8(LittleEndianUnits{bytes.data()}, bytes.size() / 2);
 }
 
 std::size_t asciiPrefix(std::string_view bytes) {

@@ -30,6 +30,9 @@ std::size_t utf8SizeOfCodePage(std::string_view narrow);
 // UTF-8 and UTF-16; malformed UTF-8 sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view wide);
+// UTF-16 stored little-endian, two bytes a unit (an odd last byte is no unit), to UTF-8 as
+// utf16ToUtf8 gives it.
+std::string utf16LeToUtf8(std::string_view bytes);
 
 // How many bytes at the start of `bytes` are ASCII, which UTF-8 and Windows-1252 write alike.
 std::size_t asciiPrefix(std::string_view bytes);

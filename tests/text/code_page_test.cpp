@@ -92,6 +92,54 @@ TEST(CodePage, utf8_and_utf16_round_trip) {
     EXPECT_EQ(text::utf16ToUtf8(u"ñ€\U0001F600"), "\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
+// UTF-8 of UTF-16 a unit at a time, for the conversions that go a block at a time to match.
+std::string utf8OneUnitAtATime(std::u16string_view wide) {
+    std::string out;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t cp = wide[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        text::appendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string littleEndianBytes(std::u16string_view wide) {
+    std::string bytes;
+    for (const char16_t unit : wide) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+TEST(CodePage, utf16_to_utf8_gives_the_same_wherever_a_letter_falls_beside_the_ascii_blocks) {
+    // Each letter beyond ASCII, and each surrogate pair and lone half, at every place in and
+    // around the blocks of ASCII the conversion takes whole.
+    const std::u16string_view letters[] = {u"\u00F1",
+                                           u"\u20AC",
+                                           u"\U0001F600",
+                                           std::u16string_view(u"\xD83D", 1),
+                                           std::u16string_view(u"\xDE00", 1),
+                                           u"\u0080"};
+    for (const std::u16string_view letter : letters) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::u16string wide(at, u'a');
+            wide += letter;
+            wide += std::u16string(40 - at % 17, u'b');
+            const std::string expected = utf8OneUnitAtATime(wide);
+            ASSERT_EQ(text::utf16ToUtf8(wide), expected) << at;
+            ASSERT_EQ(text::utf16LeToUtf8(littleEndianBytes(wide)), expected) << at;
+            // An odd last byte is no unit.
+            ASSERT_EQ(text::utf16LeToUtf8(littleEndianBytes(wide) + 'x'), expected) << at;
+        }
+    }
+}
+
 TEST(CodePage, utf8_to_utf16_replaces_malformed_sequences) {
     struct Case {
         std::string_view utf8;

@@ -80,12 +80,7 @@ std::optional<std::uint32_t> eightBitCodePage(std::uint32_t codePage) {
 }
 
 std::string utf16LeToUtf8(std::string_view bytes) {
-    std::u16string wide;
-    wide.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        wide.push_back(static_cast<char16_t>(read16(bytes, i)));
-    }
-    return text::utf16ToUtf8(wide);
+    return text::utf16LeToUtf8(bytes);
 }
 
 std::string codePageToUtf8(std::string_view bytes, std::uint32_t codePage) {
