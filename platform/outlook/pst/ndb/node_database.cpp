@@ -205,7 +205,7 @@ std::string NodeDatabase::readBlock(Bid bid) const {
     }
     const std::size_t step = format.blockAlignment();
     const std::size_t total = (size + format.trailerSize() + step - 1) / step * step;
-    std::string block = m_file.read(offset, total);
+    std::string block = m_file.readNear(offset, total);
     const std::size_t trailer = total - format.trailerSize();
     const TrailerIds ids = trailerIds(format, block, trailer);
     if (read16(block, trailer) != size || !sameBid(ids.bid, bid) ||
