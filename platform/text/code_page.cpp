@@ -81,15 +81,32 @@ bool widenAsciiBlock(const char* from, char16_t* to) {
     return true;
 }
 
-bool narrowAsciiBlock(const char16_t* from, char* to) {
+// The block written whole to `to`, which must have room for it; returns how many bytes at its
+// start are ASCII, kBlock when all are. Text with a letter beyond ASCII every few words takes
+// its ASCII a stretch at a time this way, where a test of the whole block would fail at nearly
+// every byte.
+std::size_t copyAsciiPrefix(const char* from, char* to) {
+    const __m128i bytes = load(from);
+    store(to, bytes);
+    return static_cast<std::size_t>(
+        std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(bytes)) | (1u << kBlock)));
+}
+
+// The same for UTF-16: the block's units narrowed to bytes, the ASCII ones right.
+std::size_t narrowAsciiPrefix(const char16_t* from, char* to) {
     const __m128i low = load(from);
     const __m128i high = load(from + 8);
-    // The test comes before the packing, which would take a unit of 0x8000 or more for a
-    // negative number and make it 0.
-    const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) return false;
+    const __m128i wide = _mm_set1_epi16(-0x80);
+    const __m128i zero = _mm_setzero_si128();
+    // Two bits of the mask for each unit that is ASCII. The test comes before the packing, which
+    // would take a unit of 0x8000 or more for a negative number and make it 0.
+    const auto asciiLow =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(low, wide), zero)));
+    const auto asciiHigh =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(high, wide), zero)));
     store(to, _mm_packus_epi16(low, high));
-    return true;
+    const unsigned notAscii = ~(asciiLow | (asciiHigh << 16));
+    return notAscii == 0 ? kBlock : static_cast<std::size_t>(std::countr_zero(notAscii)) / 2;
 }
 
 #else
@@ -126,15 +143,28 @@ bool narrowAsciiBlock(const char16_t* from, char* to) {
     return true;
 }
 
+// Without SSE2 only whole blocks are taken.
+std::size_t copyAsciiPrefix(const char* from, char* to) {
+    if (!asciiBlock(from)) return 0;
+    std::memcpy(to, from, kBlock);
+    return kBlock;
+}
+
+std::size_t narrowAsciiPrefix(const char16_t* from, char* to) {
+    return narrowAsciiBlock(from, to) ? kBlock : 0;
+}
+
 #endif
 
-// Copies the whole blocks of ASCII from `i` on, which UTF-8 and the code page write alike, and
-// moves `i` and `to` past them.
+// Copies the ASCII from `i` on, which UTF-8 and the code page write alike, and moves `i` and
+// `to` past it; stops short of the text's last kBlock bytes. `to` must have room for a block
+// more than the text left.
 void copyAsciiBlocks(std::string_view from, std::size_t& i, char*& to) {
-    while (i + kBlock <= from.size() && asciiBlock(from.data() + i)) {
-        std::memcpy(to, from.data() + i, kBlock);
-        to += kBlock;
-        i += kBlock;
+    while (i + kBlock <= from.size()) {
+        const std::size_t ascii = copyAsciiPrefix(from.data() + i, to);
+        to += ascii;
+        i += ascii;
+        if (ascii < kBlock) return;
     }
 }
 
@@ -204,9 +234,11 @@ std::string toCodePage(std::u16string_view wide) {
     std::string out(wide.size(), '\0');
     char* to = out.data();
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        while (i + kBlock <= wide.size() && narrowAsciiBlock(wide.data() + i, to)) {
-            to += kBlock;
-            i += kBlock;
+        while (i + kBlock <= wide.size()) {
+            const std::size_t ascii = narrowAsciiPrefix(wide.data() + i, to);
+            to += ascii;
+            i += ascii;
+            if (ascii < kBlock) break;
         }
         if (i == wide.size()) break;
         const char16_t c = wide[i];
@@ -404,7 +436,9 @@ char* writeUtf8(char* to, char32_t cp) {
 struct WideUnits {
     const char16_t* units;
     char16_t at(std::size_t k) const { return units[k]; }
-    bool narrowAscii(std::size_t k, char* to) const { return narrowAsciiBlock(units + k, to); }
+    std::size_t narrowAscii(std::size_t k, char* to) const {
+        return narrowAsciiPrefix(units + k, to);
+    }
 };
 
 // UTF-16 as files store it, two bytes a unit, the low one first.
@@ -414,13 +448,13 @@ struct LittleEndianUnits {
         return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
                                      (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
     }
-    bool narrowAscii(std::size_t k, char* to) const {
+    std::size_t narrowAscii(std::size_t k, char* to) const {
         // The block is read as the processor's own units, which are these where the low byte
         // comes first.
         if constexpr (std::endian::native == std::endian::little) {
-            return narrowAsciiBlock(reinterpret_cast<const char16_t*>(bytes + 2 * k), to);
+            return narrowAsciiPrefix(reinterpret_cast<const char16_t*>(bytes + 2 * k), to);
         } else {
-            return false;
+            return 0;
         }
     }
 };
@@ -435,10 +469,11 @@ std::string unitsToUtf8(const Units& units, std::size_t count) {
     std::string out(3 * count, '\0');
     char* to = out.data();
     for (std::size_t i = 0; i < count;) {
-        if (i + kBlock <= count && units.narrowAscii(i, to)) {
-            to += kBlock;
-            i += kBlock;
-            continue;
+        if (i + kBlock <= count) {
+            const std::size_t ascii = units.narrowAscii(i, to);
+            to += ascii;
+            i += ascii;
+            if (ascii == kBlock) continue;
         }
         char32_t cp = units.at(i);
         if (cp < 0x80) {

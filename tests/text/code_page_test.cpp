@@ -140,6 +140,32 @@ TEST(CodePage, utf16_to_utf8_gives_the_same_wherever_a_letter_falls_beside_the_a
     }
 }
 
+TEST(CodePage, conversions_with_the_code_page_give_the_same_wherever_a_letter_falls) {
+    // Each conversion of a text is that of its characters one by one, which take no block.
+    const std::u16string_view letters[] = {u"\u00F1", u"\u20AC", u"\u4E2D", u"\u0081", u"\u00FF"};
+    for (const std::u16string_view letter : letters) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::u16string wide(at, u'a');
+            wide += letter;
+            wide += std::u16string(40 - at % 17, u'b');
+            wide += letter;
+            std::string narrow;
+            std::string utf8;
+            std::string narrowAsUtf8;
+            for (const char16_t c : wide) {
+                narrow += text::toCodePage(std::u16string(1, c));
+                utf8 += text::utf16ToUtf8(std::u16string(1, c));
+            }
+            for (const char c : narrow) text::appendCodePageAsUtf8(narrowAsUtf8, std::string(1, c));
+            ASSERT_EQ(text::toCodePage(wide), narrow) << at;
+            ASSERT_EQ(text::utf8ToCodePage(utf8), narrow) << at;
+            std::string appended = "x";
+            text::appendCodePageAsUtf8(appended, narrow);
+            ASSERT_EQ(appended, "x" + narrowAsUtf8) << at;
+        }
+    }
+}
+
 TEST(CodePage, utf8_to_utf16_replaces_malformed_sequences) {
     struct Case {
         std::string_view utf8;
