@@ -19,6 +19,10 @@ namespace {
 constexpr std::size_t kSliceBytes = 512 << 10;
 // The slices converted ahead for every helper, waiting for their turn.
 constexpr std::size_t kSlotsPerHelper = 2;
+// Below this many slices (8 MB of text) the helpers cost more than they save: starting them and
+// handing each slice over, a wake each, took more processor time than the conversion of a
+// 10,000-message result with its bodies (4 MB), a few milliseconds on one thread.
+constexpr std::size_t kFewestSlicesForHelpers = 16;
 
 // Where each slice begins, and the end of the last.
 std::vector<std::size_t> sliceBounds(const text::TextList& lines) {
@@ -130,7 +134,7 @@ void forEachUtf8Slice(const text::TextList& lines, std::size_t helpers,
             take(slice);
         }
     };
-    if (helpers == 0 || slices < 2) return alone();
+    if (helpers == 0 || slices < kFewestSlicesForHelpers) return alone();
     SliceRing ring(lines, bounds, std::min(helpers, slices), stop);
     std::vector<std::thread> threads;
     try {
@@ -158,8 +162,8 @@ std::size_t utf8SizeOfLines(const text::TextList& lines, std::size_t helpers) {
         for (std::size_t i = begin; i < end; ++i) bytes += text::utf8SizeOfCodePage(lines[i]) + 2;
         return bytes;
     };
-    // Below this a thread costs more to start than it counts.
-    constexpr std::size_t kFewestLinesForHelpers = 1 << 16;
+    // Below this a thread costs more to start than it counts: about the lines of 8 MB of mail.
+    constexpr std::size_t kFewestLinesForHelpers = 1 << 18;
     const std::size_t count = lines.count();
     if (helpers == 0 || count < kFewestLinesForHelpers) return sizeOf(0, count);
     const std::size_t parts = helpers + 1;
