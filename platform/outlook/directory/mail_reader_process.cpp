@@ -200,9 +200,9 @@ void readMailFilesOnThisThread(const std::vector<std::filesystem::path>& files,
 }
 
 std::vector<std::string> readerEnvironment(char* const* environment) {
-    std::vector<std::string> variables;
-    std::string tunables = "GLIBC_TUNABLES=" + std::string(kReaderTunables);
     constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+    std::vector<std::string> variables;
+    std::string tunables = std::string(kTunables) + std::string(kReaderTunables);
     for (char* const* variable = environment; *variable != nullptr; ++variable) {
         const std::string_view entry = *variable;
         if (entry.starts_with(kTunables)) {
